@@ -1,0 +1,134 @@
+#include "analysis/AverageCycle.h"
+
+#include <cmath>
+#include <string>
+
+#include "analysis/RuntimeError.h"
+#include "common/NumberText.h"
+#include "common/NumericValue.h"
+
+namespace hystrel {
+namespace {
+
+[[noreturn]] void TooLarge(const std::string& what) {
+  throw AnalysisFailure("The " + what +
+                            " of the average cycle is too large to compute (overflow). Check the "
+                            "coefficients and the columns.",
+                        error_number::kOverflow);
+}
+
+float Single(double value, const std::string& what) {
+  float single = 0.0f;
+  if (!ToSingle(value, single)) TooLarge(what);
+  return single;
+}
+
+}  // namespace
+
+float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoefficient) {
+  const CycleTables tables(series, cycles);
+  const auto step = static_cast<std::size_t>(cycles.CycleStep);
+  const auto count = static_cast<double>(cycles.CycleCount);
+  float vmax = 0.0f;
+  for (std::size_t s = 1; s <= step; ++s) {
+    double loadSum = 0.0;
+    double dispSum = 0.0;
+    for (std::size_t c = 1; c <= cycles.CycleCount; ++c) {
+      loadSum += tables.L(s, c);
+      dispSum += tables.D(s, c);
+    }
+    const double time = tables.T(s, 1) - cycles.StartTime;
+    series.Load[s] = loadSum / count;
+    series.Disp[s] = dispSum / count;
+    series.Time[s] = time;
+    if (s >= 2) {
+      const double dt = series.Time[s] - series.Time[s - 1];
+      if (dt == 0.0) {
+        const std::size_t sample = cycles.CycleStarts[1] + s - 1;
+        throw AnalysisFailure(
+            "Samples " + std::to_string(sample - 1) + " and " + std::to_string(sample) +
+            " of the first cycle have the same time (" + DoubleText(tables.T(s, 1)) +
+            "), so the displacement rate cannot be computed. Check the time column and the time "
+            "coefficient.");
+      }
+      const double rate = std::fabs((series.Disp[s] - series.Disp[s - 1]) / dt);
+      if (static_cast<double>(vmax) < rate) vmax = Single(rate, "displacement rate");
+    }
+  }
+  const std::size_t closing = step + 1;
+  series.Load[closing] = series.Load[1];
+  series.Disp[closing] = series.Disp[1];
+  series.Time[closing] = series.Time[step] + static_cast<double>(timeCoefficient);
+  return vmax;
+}
+
+void CentreCycle(SampleSeries& series, std::size_t cycleStep) {
+  double dispSum = 0.0;
+  double loadSum = 0.0;
+  for (std::size_t s = 1; s <= cycleStep; ++s) {
+    dispSum += series.Disp[s];
+    loadSum += series.Load[s];
+  }
+  const double meanDisp = dispSum / static_cast<double>(cycleStep);
+  const double meanLoad = loadSum / static_cast<double>(cycleStep);
+  for (std::size_t s = 1; s <= cycleStep + 1; ++s) {
+    series.Load[s] -= meanLoad;
+    series.Disp[s] -= meanDisp;
+  }
+}
+
+void FindCycleExtremes(const SampleSeries& series, std::size_t cycleStep, SeriesExtremes& x) {
+  x.LoadMax = -999999.0f;
+  x.DispMax = -999999.0f;
+  x.LoadMin = 999999.0f;
+  x.DispMin = 999999.0f;
+  for (std::size_t s = 1; s <= cycleStep; ++s) {
+    const double disp = series.Disp[s];
+    const double load = series.Load[s];
+    if (static_cast<double>(x.DispMax) <= disp) x.DispMax = Single(disp, "displacement");
+    if (static_cast<double>(x.LoadMax) <= load) x.LoadMax = Single(load, "load");
+    if (static_cast<double>(x.DispMin) >= disp) x.DispMin = Single(disp, "displacement");
+    if (static_cast<double>(x.LoadMin) >= load) x.LoadMin = Single(load, "load");
+  }
+}
+
+float EquivalentStiffness(const SeriesExtremes& x) {
+  const float loadHalfRange = (x.LoadMax + std::fabs(x.LoadMin)) / 2.0f;
+  const float dispHalfRange = (x.DispMax + std::fabs(x.DispMin)) / 2.0f;
+  if (dispHalfRange == 0.0f) {
+    throw AnalysisFailure(
+        "The displacement of the average cycle does not change (zero peak-to-peak "
+        "displacement), so keq cannot be computed. Check the displacement column and its "
+        "coefficient.");
+  }
+  const float keq = loadHalfRange / dispHalfRange;
+  if (!std::isfinite(keq)) TooLarge("stiffness keq");
+  return keq;
+}
+
+double EnclosedEnergy(const SampleSeries& series, std::size_t cycleStep) {
+  double energy = 0.0;
+  for (std::size_t s = 2; s <= cycleStep + 1; ++s) {
+    energy += (series.Disp[s] - series.Disp[s - 1]) * (series.Load[s] + series.Load[s - 1]) / 2.0;
+  }
+  return energy;
+}
+
+float EquivalentDamping(double enclosedEnergy, const SeriesExtremes& x) {
+  // 2 x 3.14159, not 2 pi: results that engineers have signed off depend on it
+  const double twoPi = 2.0 * 3.14159;
+  const float elasticEnergy = (x.DispMax * x.LoadMax + x.DispMin * x.LoadMin) / 2.0f;
+  if (!std::isfinite(elasticEnergy)) TooLarge("elastic energy");
+  if (elasticEnergy == 0.0f) {
+    throw AnalysisFailure(
+        "The elastic energy at the peaks of the average cycle is zero, so heq cannot be "
+        "computed. Check the load and displacement columns and their coefficients.");
+  }
+  return Single((enclosedEnergy / twoPi) / static_cast<double>(elasticEnergy), "damping ratio heq");
+}
+
+double PeriodOf(float timeCoefficient, double cycleStep) {
+  return static_cast<double>(timeCoefficient) * cycleStep;
+}
+
+}  // namespace hystrel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "analysis/AnalysisState.h"
+#include "analysis/CycleDetection.h"
+#include "analysis/SampleSeries.h"
+
+namespace hystrel {
+
+// Writes the average of all cycles, step by step, into elements 1 ..
+// CycleStep of the series and the closing sample (a copy of sample 1, one
+// time coefficient later) into element CycleStep + 1. Returns Vmax, the
+// largest displacement rate of the average cycle.
+float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoefficient);
+
+// Subtracts the mean load and displacement of steps 1 .. cycleStep from
+// every step, the closing sample included.
+void CentreCycle(SampleSeries& series, std::size_t cycleStep);
+
+// Re-initialises the load and displacement extremes and finds them over the
+// centred cycle (the closing sample excluded). Time extremes stay.
+void FindCycleExtremes(const SampleSeries& series, std::size_t cycleStep, SeriesExtremes& extremes);
+
+// Peak-to-peak load over peak-to-peak displacement, in single precision.
+float EquivalentStiffness(const SeriesExtremes& extremes);
+
+// The signed area of the closed cycle by the trapezoid rule, closing segment
+// included: positive when it runs clockwise (displacement right, load up).
+double EnclosedEnergy(const SampleSeries& series, std::size_t cycleStep);
+
+// The enclosed energy over 2 x 3.14159 times the mean elastic energy at the
+// two peaks, whose denominator is formed in single precision.
+float EquivalentDamping(double enclosedEnergy, const SeriesExtremes& extremes);
+
+// The time coefficient widened to double precision, times the cycle step.
+double PeriodOf(float timeCoefficient, double cycleStep);
+
+}  // namespace hystrel

@@ -1,0 +1,60 @@
+#include "analysis/CycleDetection.h"
+
+#include <cmath>
+#include <string>
+
+#include "analysis/RuntimeError.h"
+
+namespace hystrel {
+
+std::vector<std::size_t> FindCycleStarts(const std::vector<double>& load, std::size_t sampleCount) {
+  std::vector<std::size_t> starts{0};  // element 0 is not used
+  bool armed = true;
+  for (std::size_t i = 2; i <= sampleCount; ++i) {
+    // a product of 0 or less: the load changes sign here, or one sample is 0
+    if (load[i] * load[i - 1] <= 0.0) {
+      if (armed) starts.push_back(i);
+      armed = !armed;
+      i += 5;  // the next five samples are not tested
+    }
+  }
+  return starts;
+}
+
+double CycleStepOf(const std::vector<std::size_t>& cycleStarts) {
+  const std::size_t startCount = cycleStarts.size() - 1;
+  const double raw = static_cast<double>(cycleStarts[startCount] - cycleStarts[1]) /
+                     static_cast<double>(startCount - 1);
+  const double whole = std::floor(raw);
+  return raw - whole >= 0.5 ? whole + 1.0 : whole;
+}
+
+CycleData DetectCycles(const SampleSeries& series) {
+  CycleData cycles;
+  cycles.CycleStarts = FindCycleStarts(series.Load, series.SampleCount);
+  cycles.StartCount = cycles.CycleStarts.size() - 1;
+  if (cycles.StartCount < 2) {
+    throw AnalysisFailure(
+        "Fewer than two cycle starts were found in the load column (" +
+        std::to_string(cycles.StartCount) +
+        " found), so there is no complete load cycle to average. Check the load column and the "
+        "lines to skip, and that the file holds at least one complete cycle.");
+  }
+  cycles.CycleStep = CycleStepOf(cycles.CycleStarts);
+  cycles.CycleCount = cycles.StartCount - 1;
+  const auto step = static_cast<std::size_t>(cycles.CycleStep);
+  const std::size_t lastWindowEnd = cycles.CycleStarts[cycles.CycleCount] + step - 1;
+  if (lastWindowEnd > series.SampleCount) {
+    throw AnalysisFailure("The last load cycle runs past the end of the data: with " +
+                              std::to_string(step) + " samples per cycle it would end at sample " +
+                              std::to_string(lastWindowEnd) + ", but the file holds " +
+                              std::to_string(series.SampleCount) +
+                              " samples. Check the load column, or remove the incomplete cycle at "
+                              "the end of the file.",
+                          error_number::kSubscriptOutOfRange);
+  }
+  cycles.StartTime = series.Time[cycles.CycleStarts[1]];
+  return cycles;
+}
+
+}  // namespace hystrel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace hystrel {
+
+// The whole content of a file, read with ordinary reads (a mapped file would
+// die with a bus error when another program truncates it).
+class FileBytes {
+ public:
+  FileBytes() = default;
+  FileBytes(std::unique_ptr<char[]> data, std::size_t size) : data_(std::move(data)), size_(size) {}
+  std::string_view View() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+};
+
+// Reads a data file into memory. Anything but a regular file (a folder, a
+// FIFO, a device) is refused before any read. Failures are RuntimeErrors.
+FileBytes ReadWholeFile(const std::string& path);
+
+// Creates or truncates the file and writes the text into it. Failures are
+// RuntimeErrors.
+void WriteWholeFile(const std::string& path, std::string_view text);
+
+}  // namespace hystrel

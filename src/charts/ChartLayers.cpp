@@ -1,0 +1,84 @@
+#include "charts/ChartLayers.h"
+
+namespace hystrel {
+namespace {
+
+// 5 % of room beyond the extremes
+constexpr double kMargin = 1.05;
+
+double Wide(float value) { return kMargin * static_cast<double>(value); }
+
+// A history chart: time across, the series upward, from -1.05 x the minimum
+// time (the negated minimum: a series starting at time 0 starts at the left
+// edge) to 1.05 x the maximum time.
+void HistoryFrame(ChartSurface& chart, float timeMin, float timeMax, float min, float max) {
+  chart.SetWindow(-Wide(timeMin), Wide(max), Wide(timeMax), Wide(min));
+  chart.Segment(-Wide(timeMin), 0.0, Wide(timeMax), 0.0, kAxisGreen);
+  chart.Segment(0.0, Wide(min), 0.0, Wide(max), kAxisGreen);
+}
+
+// Point at sample `first`, then a line to every sample from `from` to `last`.
+void Trace(ChartSurface& chart, const std::vector<double>& xs, const std::vector<double>& ys,
+           std::size_t first, std::size_t from, std::size_t last, Colour colour) {
+  chart.Point(xs[first], ys[first], colour);
+  if (last >= from) chart.Polyline(xs.data() + from, ys.data() + from, last - from + 1, colour);
+}
+
+}  // namespace
+
+void ClearAll(const ChartSet& charts) {
+  charts.LoadDisp->Clear();
+  charts.LoadTime->Clear();
+  charts.DispTime->Clear();
+}
+
+void DrawLayer1(const ChartSet& charts, const SampleSeries& series, const SeriesExtremes& x,
+                const Amplitudes& amplitudes, const std::function<void()>& yield) {
+  ChartSurface& loadDisp = *charts.LoadDisp;
+  loadDisp.SetWindow(-Wide(amplitudes.Disp), Wide(amplitudes.Load), Wide(amplitudes.Disp),
+                     -Wide(amplitudes.Load));
+  loadDisp.Segment(-Wide(amplitudes.Disp), 0.0, Wide(amplitudes.Disp), 0.0, kAxisGreen);
+  loadDisp.Segment(0.0, -Wide(amplitudes.Load), 0.0, Wide(amplitudes.Load), kAxisGreen);
+  HistoryFrame(*charts.LoadTime, x.TimeMin, x.TimeMax, x.LoadMin, x.LoadMax);
+  HistoryFrame(*charts.DispTime, x.TimeMin, x.TimeMax, x.DispMin, x.DispMax);
+  yield();
+
+  const std::size_t n = series.SampleCount;
+  Trace(loadDisp, series.Disp, series.Load, 1, 1, n, std::nullopt);
+  yield();
+  Trace(*charts.LoadTime, series.Time, series.Load, 1, 1, n, std::nullopt);
+  yield();
+  Trace(*charts.DispTime, series.Time, series.Disp, 1, 1, n, std::nullopt);
+  yield();
+}
+
+void DrawLayer2(const ChartSet& charts, const SampleSeries& series, const CycleData& cycles) {
+  const auto step = static_cast<std::size_t>(cycles.CycleStep);
+  for (std::size_t c = 1; c <= cycles.CycleCount; ++c) {
+    const Colour colour = c % 2 == 1 ? kBlue : kRed;
+    const std::size_t first = cycles.CycleStarts[c];
+    charts.LoadTime->Bars(series.Time.data() + first, series.Load.data() + first, step, colour);
+    charts.DispTime->Bars(series.Time.data() + first, series.Disp.data() + first, step, colour);
+  }
+}
+
+void DrawLayer3(const ChartSet& charts, const SampleSeries& series, std::size_t cycleStep) {
+  // drawn before the closing sample exists, so the curve stays open
+  Trace(*charts.LoadDisp, series.Disp, series.Load, 1, 2, cycleStep, kRed);
+  Trace(*charts.LoadTime, series.Time, series.Load, 1, 2, cycleStep, kRed);
+  Trace(*charts.DispTime, series.Time, series.Disp, 1, 2, cycleStep, kRed);
+}
+
+void DrawLayer4(const ChartSet& charts, const SampleSeries& series, std::size_t cycleStep,
+                float dispAmplitude, float keq) {
+  ChartSurface& loadDisp = *charts.LoadDisp;
+  // formed in double precision so that a steep secant cannot overflow; on
+  // the chart it is the same line
+  const auto amplitude = static_cast<double>(dispAmplitude);
+  const double reach = static_cast<double>(keq) * amplitude;
+  loadDisp.Segment(-amplitude, -reach, amplitude, reach, kBlue);
+  // the centred cycle, closed through its closing sample
+  Trace(loadDisp, series.Disp, series.Load, 1, 2, cycleStep + 1, kBlue);
+}
+
+}  // namespace hystrel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+#include "analysis/AnalysisState.h"
+#include "analysis/CycleDetection.h"
+#include "analysis/RunView.h"
+#include "analysis/SampleSeries.h"
+
+namespace hystrel {
+
+// Empties all three charts.
+void ClearAll(const ChartSet& charts);
+
+// Frames, axes and raw traces, drawn when the data have been read; yields
+// after the frames and after each trace.
+void DrawLayer1(const ChartSet& charts, const SampleSeries& series, const SeriesExtremes& extremes,
+                const Amplitudes& amplitudes, const std::function<void()>& yield);
+
+// The bars of every copied sample, blue for odd cycles and red for even ones.
+void DrawLayer2(const ChartSet& charts, const SampleSeries& series, const CycleData& cycles);
+
+// The average cycle in red on all three charts (before it is closed).
+void DrawLayer3(const ChartSet& charts, const SampleSeries& series, std::size_t cycleStep);
+
+// The secant line of slope keq and the centred, closed average cycle in blue.
+void DrawLayer4(const ChartSet& charts, const SampleSeries& series, std::size_t cycleStep,
+                float dispAmplitude, float keq);
+
+}  // namespace hystrel

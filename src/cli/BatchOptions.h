@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "analysis/RunView.h"
+#include "common/AnalysisSettings.h"
+
+namespace hystrel {
+
+struct BatchOptions {
+  AnalysisSettings Settings;  // the window's defaults unless given
+  CoefficientTextSet Coefficients;
+  bool Json = false;
+  unsigned Jobs = 0;  // 0: one per core
+  std::vector<std::string> Files;
+};
+
+// Exit status of the tool for a wrong command line.
+inline constexpr int kUsageExitStatus = 2;
+
+// Parses the command line. Returns the options, or the exit status when the
+// tool must stop at once (--help and --version print and give 0; a usage
+// error prints its message and the usage on err and gives 2).
+struct ParsedCommandLine {
+  std::optional<BatchOptions> Options;
+  int ExitStatus = 0;
+};
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err);
+
+}  // namespace hystrel

@@ -1,0 +1,111 @@
+#include "BatchRunner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "BatchView.h"
+
+namespace hystrel {
+namespace {
+
+std::string Dump(const nlohmann::ordered_json& object) {
+  // a path need not be valid UTF-8; such bytes are replaced, not fatal
+  return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string Whole(double value) { return std::to_string(static_cast<long long>(value)); }
+
+}  // namespace
+
+RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options) {
+  AnalysisState state;
+  state.Settings = options.Settings;
+  state.Settings.InputPath = path;
+  BatchView view(options.Coefficients);
+  return AnalysisRun(state, view).Run();
+}
+
+std::string ReportLine(const RunOutcome& outcome, bool json) {
+  if (json) {
+    nlohmann::ordered_json object;
+    object["input"] = outcome.InputPath;
+    if (outcome.Completed) {
+      object["output"] = outcome.OutputPath;
+      object["ok"] = true;
+      object["Vmax"] = outcome.VmaxText;
+      object["keq"] = outcome.keqText;
+      object["heq"] = outcome.heqText;
+      object["Period"] = outcome.PeriodText;
+      object["CycleStep"] = static_cast<long long>(outcome.CycleStep);
+      object["CycleCount"] = outcome.CycleCount;
+      object["SampleCount"] = outcome.SampleCount;
+    } else {
+      object["ok"] = false;
+      object["stage"] = StageName(outcome.Stage);
+      if (outcome.ErrorNumber) {
+        object["error"] = *outcome.ErrorNumber;
+      } else {
+        object["error"] = nullptr;
+      }
+      object["message"] = outcome.Message;
+    }
+    return Dump(object);
+  }
+  if (!outcome.Completed) return outcome.InputPath + ": " + outcome.Message;
+  return outcome.InputPath + ": Vmax=" + outcome.VmaxText + " keq=" + outcome.keqText +
+         " heq=" + outcome.heqText + " Period=" + outcome.PeriodText + " (CycleStep " +
+         Whole(outcome.CycleStep) + ", " + std::to_string(outcome.CycleCount) + " cycles) -> " +
+         outcome.OutputPath;
+}
+
+int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+  const std::size_t fileCount = options.Files.size();
+  std::vector<RunOutcome> outcomes(fileCount);
+  std::vector<bool> done(fileCount, false);
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::atomic<std::size_t> next{0};
+
+  const auto work = [&] {
+    for (std::size_t k = next++; k < fileCount; k = next++) {
+      RunOutcome outcome = AnalyseFile(options.Files[k], options);
+      const std::lock_guard lock(mutex);
+      outcomes[k] = std::move(outcome);
+      done[k] = true;
+      finished.notify_all();
+    }
+  };
+  unsigned jobs = options.Jobs != 0 ? options.Jobs : std::max(1u, std::thread::hardware_concurrency());
+  jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, fileCount));
+  std::vector<std::jthread> workers;
+  for (unsigned j = 0; j < jobs; ++j) workers.emplace_back(work);
+
+  // Reports follow the order of the arguments, each as soon as it and all
+  // before it are done.
+  int status = 0;
+  for (std::size_t k = 0; k < fileCount; ++k) {
+    RunOutcome outcome;
+    {
+      std::unique_lock lock(mutex);
+      finished.wait(lock, [&] { return done[k]; });
+      outcome = std::move(outcomes[k]);
+    }
+    // without --json a failure goes to err only, so out holds just results
+    if (outcome.Completed || options.Json) out << ReportLine(outcome, options.Json) << '\n' << std::flush;
+    if (!outcome.Completed) {
+      status = 1;
+      err << outcome.InputPath << ": " << outcome.Message << '\n';
+      if (!outcome.Detail.empty()) err << outcome.InputPath << ":   (" << outcome.Detail << ")\n";
+      err << std::flush;
+    }
+  }
+  return status;
+}
+
+}  // namespace hystrel

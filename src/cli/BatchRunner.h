@@ -1,0 +1,23 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "BatchOptions.h"
+#include "analysis/AnalysisRun.h"
+
+namespace hystrel {
+
+// Runs one file exactly as Start does in the window, with the batch view.
+RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options);
+
+// The report line of one file (without a line end): the plain summary or
+// the JSON object.
+std::string ReportLine(const RunOutcome& outcome, bool json);
+
+// Analyses every file of the options, up to options.Jobs at once, and
+// reports them in the order given: a finished file's line (or with --json
+// every file's object) on out, and "FILE: message" for a failed file on err. Returns 0 when every file succeeded, else 1.
+int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace hystrel

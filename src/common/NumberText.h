@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace hystrel {
+
+// The general numeric text form: the shortest decimal form with "." as the
+// decimal point, trailing zeros removed, a leading zero before the point,
+// and the exponent form "1.5E+10" / "1E-05" for very large or small
+// magnitudes. Single-precision values keep up to 7 significant digits,
+// double-precision values up to 15.
+std::string SingleText(float value);
+std::string DoubleText(double value);
+
+// The print form of a number in the result file: a sign position (a blank
+// for zero or more, "-" for a negative value), the general form of the
+// magnitude, then one blank.
+std::string PrintForm(const std::string& generalText);
+
+}  // namespace hystrel
