@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Times hystrel-cli against the from_chars floor on generated 1M and 10M sample files and
+# measures its peak memory. See bench/README.md.
+#
+#   bench/run_bench.sh [--quick] [--no-build] [--runs N]
+#
+#   --quick      only the 1M sample file
+#   --no-build   use the programs as they are in $BUILD_DIR
+#   --runs N     timed runs per command (default 10 for 1M, 5 for 10M)
+#
+# Environment:
+#   BUILD_DIR    build directory (default: <repo>/build); configured in Release if it has
+#                no CMakeCache.txt yet, extra configure options in CMAKE_ARGS
+#   BENCH_DATA   where the data files and reports go (default: /tmp/hystrel-bench);
+#                delete it to regenerate the data
+#   HYSTREL_CLI  the program under test (default: $BUILD_DIR/src/cli/hystrel-cli); when set,
+#                it is used as it is and not built
+set -euo pipefail
+
+script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo_root=$(dirname "$script_dir")
+BUILD_DIR=${BUILD_DIR:-$repo_root/build}
+BENCH_DATA=${BENCH_DATA:-/tmp/hystrel-bench}
+cli=${HYSTREL_CLI:-$BUILD_DIR/src/cli/hystrel-cli}
+generator=$BUILD_DIR/bench/generate_data
+floor=$BUILD_DIR/bench/floor_reader
+
+quick=0
+build=1
+runs_override=
+while (($#)); do
+  case $1 in
+    --quick) quick=1 ;;
+    --no-build) build=0 ;;
+    --runs)
+      [[ $# -ge 2 && $2 =~ ^[1-9][0-9]*$ ]] || { echo "--runs needs a positive number" >&2; exit 2; }
+      runs_override=$2
+      shift
+      ;;
+    -h | --help)
+      sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "${BASH_SOURCE[0]}"
+      exit 0
+      ;;
+    *) echo "unknown option: $1 (try --help)" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+for tool in hyperfine /usr/bin/time python3; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
+done
+
+# ---- build -------------------------------------------------------------------------------
+if ((build)); then
+  if [[ ! -f $BUILD_DIR/CMakeCache.txt ]]; then
+    read -r -a extra_args <<<"${CMAKE_ARGS:-}"
+    cmake -S "$repo_root" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release "${extra_args[@]}"
+  fi
+  build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
+  if [[ $build_type != Release ]]; then
+    echo "$BUILD_DIR is a '$build_type' build; the benchmark needs Release" >&2
+    exit 1
+  fi
+  targets=(generate_data floor_reader)
+  [[ -n ${HYSTREL_CLI:-} ]] || targets+=(hystrel-cli)
+  cmake --build "$BUILD_DIR" --parallel --target "${targets[@]}"
+fi
+for prog in "$generator" "$floor" "$cli"; do
+  [[ -x $prog ]] || { echo "not found or not executable: $prog" >&2; exit 1; }
+done
+
+# ---- data --------------------------------------------------------------------------------
+mkdir -p "$BENCH_DATA"
+labels=(1M 10M)
+samples=(1000000 10000000)
+((quick)) && labels=(1M) && samples=(1000000)
+
+declare -A gen_seconds
+for idx in "${!labels[@]}"; do
+  file=$BENCH_DATA/samples-${labels[idx]}.csv
+  if [[ ! -s $file ]]; then
+    echo "generating $file"
+    start=$(date +%s.%N)
+    "$generator" "${samples[idx]}" "$file.part"
+    mv "$file.part" "$file"
+    gen_seconds[${labels[idx]}]=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
+  fi
+done
+
+# ---- measure -----------------------------------------------------------------------------
+median() {  # median run time in seconds of the named command in a hyperfine JSON report
+  python3 - "$1" "$2" <<'EOF'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+print("%.4f" % next(r["median"] for r in results if r["command"] == sys.argv[2]))
+EOF
+}
+peak_rss_bytes() {  # runs the command once under /usr/bin/time, prints its peak RSS in bytes
+  local report
+  report=$(mktemp)
+  /usr/bin/time -v -o "$report" "$@" >/dev/null
+  local kib
+  kib=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$report")
+  rm -f "$report"
+  echo $((kib * 1024))
+}
+mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1e6 }'; }
+
+rows=()
+for idx in "${!labels[@]}"; do
+  label=${labels[idx]}
+  n=${samples[idx]}
+  file=$BENCH_DATA/samples-$label.csv
+  size=$(stat -c %s "$file")
+  runs=${runs_override:-$([[ $label == 1M ]] && echo 10 || echo 5)}
+  json=$BENCH_DATA/hyperfine-$label.json
+
+  echo
+  echo "== $label samples: $file ($(mb "$size") MB) =="
+  hyperfine --warmup 1 --runs "$runs" --export-json "$json" \
+    -n floor "$(printf '%q %q 1' "$floor" "$file")" \
+    -n hystrel-cli "$(printf '%q --skip-lines 1 %q' "$cli" "$file")"
+
+  t_floor=$(median "$json" floor)
+  t_cli=$(median "$json" hystrel-cli)
+  ratio=$(awk -v c="$t_cli" -v f="$t_floor" 'BEGIN { printf "%.2f", c / f }')
+  time_ok=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.5) ? "yes" : "NO" }')
+  echo "median: floor ${t_floor} s, hystrel-cli ${t_cli} s, cli/floor ${ratio} (target <= 1.5)"
+
+  rss_cli=$(peak_rss_bytes "$cli" --skip-lines 1 "$file")
+  rss_floor=$(peak_rss_bytes "$floor" "$file" 1)
+  budget=$((size + 64 * n))
+  mem_ok=$( ((rss_cli <= budget)) && echo yes || echo NO)
+  echo "peak RSS: hystrel-cli $(mb "$rss_cli") MB, floor $(mb "$rss_floor") MB," \
+    "file $(mb "$size") MB, budget $(mb "$budget") MB (file + 64 B x $n samples)"
+
+  rows+=("| $label | $(mb "$size") | ${gen_seconds[$label]:-(cached)} | $t_floor | $t_cli | $ratio | $time_ok | $(mb "$rss_cli") | $(mb "$budget") | $mem_ok |")
+done
+
+echo
+echo "Medians of hyperfine runs; hystrel-cli run as: hystrel-cli --skip-lines 1 FILE"
+echo
+echo "| Samples | File (MB) | Generated in (s) | floor (s) | hystrel-cli (s) | cli/floor | <= 1.5 | cli peak RSS (MB) | budget (MB) | within |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"

@@ -1,0 +1,188 @@
+#include "analysis/AverageCycle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "analysis/RuntimeError.h"
+#include "common/NumberText.h"
+
+namespace hystrel {
+namespace {
+
+struct Sample {
+  double time, load, disp;
+};
+
+// Sample 1 is a lead-in; cycles of `cycle.size()` samples follow from
+// sample 2, each given by `cycleAt(c)`; one more sample closes the last start.
+template <typename CycleAt>
+std::pair<SampleSeries, CycleData> Cycles(std::size_t step, std::size_t count, CycleAt cycleAt) {
+  SampleSeries series;
+  series.Time = {0.0, -1.0};
+  series.Load = {0.0, 0.0};
+  series.Disp = {0.0, 0.0};
+  CycleData cycles;
+  cycles.CycleStarts = {0};
+  for (std::size_t c = 1; c <= count + 1; ++c) {
+    cycles.CycleStarts.push_back(series.Time.size());
+    for (std::size_t s = 1; s <= (c <= count ? step : 1); ++s) {
+      const Sample sample = cycleAt(c, s);
+      series.Time.push_back(sample.time);
+      series.Load.push_back(sample.load);
+      series.Disp.push_back(sample.disp);
+    }
+  }
+  series.SampleCount = series.Time.size() - 1;
+  cycles.StartCount = count + 1;
+  cycles.CycleCount = count;
+  cycles.CycleStep = static_cast<double>(step);
+  cycles.StartTime = series.Time[cycles.CycleStarts[1]];
+  return {series, cycles};
+}
+
+// A clockwise square of side 2 around the origin, one corner a sample.
+const Sample kSquare[] = {{0, 1, -1}, {1, 1, 1}, {2, -1, 1}, {3, -1, -1}};
+
+SampleSeries Closed(std::vector<Sample> cycle) {
+  SampleSeries series;
+  series.Time.push_back(0);
+  series.Load.push_back(0);
+  series.Disp.push_back(0);
+  cycle.push_back(cycle.front());
+  for (const Sample& s : cycle) {
+    series.Time.push_back(s.time);
+    series.Load.push_back(s.load);
+    series.Disp.push_back(s.disp);
+  }
+  series.SampleCount = cycle.size();
+  return series;
+}
+
+SeriesExtremes ExtremesOf(const SampleSeries& series, std::size_t step) {
+  SeriesExtremes x;
+  FindCycleExtremes(series, step, x);
+  return x;
+}
+
+TEST(AverageCycles, ThreeIdenticalCyclesAverageToThatCycle) {
+  auto [series, cycles] = Cycles(4, 3, [](std::size_t c, std::size_t s) {
+    const Sample corner = kSquare[(s - 1) % 4];
+    return Sample{10.0 * static_cast<double>(c) + corner.time, corner.load, corner.disp};
+  });
+  const float vmax = AverageCycles(series, cycles, 1.0f);
+  for (std::size_t s = 1; s <= 4; ++s) {
+    EXPECT_EQ(series.Load[s], kSquare[s - 1].load);
+    EXPECT_EQ(series.Disp[s], kSquare[s - 1].disp);
+    EXPECT_EQ(series.Time[s], kSquare[s - 1].time);  // measured from the first start
+  }
+  EXPECT_EQ(vmax, 2.0f);  // the side of 2 in one time unit
+  // the closing sample repeats sample 1, one time coefficient after the last step
+  EXPECT_EQ(series.Load[5], series.Load[1]);
+  EXPECT_EQ(series.Disp[5], series.Disp[1]);
+  EXPECT_EQ(series.Time[5], 4.0);
+}
+
+TEST(AverageCycles, AveragesStepByStepOverTheCycles) {
+  auto [series, cycles] = Cycles(3, 2, [](std::size_t c, std::size_t s) {
+    const double k = static_cast<double>(c * 10 + s);
+    return Sample{k, k, -2 * k};
+  });
+  AverageCycles(series, cycles, 0.5f);
+  EXPECT_EQ(series.Load[1], 16.0);  // (11 + 21) / 2
+  EXPECT_EQ(series.Disp[3], -36.0);
+  EXPECT_EQ(series.Time[3], 2.0);
+  EXPECT_EQ(series.Time[4], 2.5);
+}
+
+TEST(AverageCycles, EqualTimesInTheFirstCycleAreReported) {
+  auto [series, cycles] = Cycles(4, 2, [](std::size_t, std::size_t s) {
+    return Sample{s == 3 ? 1.0 : static_cast<double>(s - 1), 1, static_cast<double>(s)};
+  });
+  try {
+    AverageCycles(series, cycles, 1.0f);
+    FAIL() << "no failure";
+  } catch (const AnalysisFailure& failure) {
+    EXPECT_EQ(std::string(failure.what()),
+              "Samples 3 and 4 of the first cycle have the same time (1), so the displacement "
+              "rate cannot be computed. Check the time column and the time coefficient.");
+  }
+}
+
+TEST(CalculateIndices, ARectangularLoop) {
+  SampleSeries series = Closed({std::begin(kSquare), std::end(kSquare)});
+  CentreCycle(series, 4);
+  const SeriesExtremes x = ExtremesOf(series, 4);
+  EXPECT_EQ(EquivalentStiffness(x), 1.0f);
+  const double w = EnclosedEnergy(series, 4);
+  EXPECT_EQ(w, 4.0);  // the area of the square, positive when clockwise
+  EXPECT_EQ(EquivalentDamping(w, x), static_cast<float>(4.0 / (2 * 3.14159)));
+}
+
+TEST(CalculateIndices, CentringUsesTheMeanOfTheStepsWithoutTheClosingSample) {
+  SampleSeries series = Closed({{0, 10, 5}, {1, 12, 9}, {2, 8, 7}, {3, 10, 3}});
+  CentreCycle(series, 4);
+  EXPECT_EQ(series.Load[2], 2.0);
+  EXPECT_EQ(series.Disp[2], 3.0);
+  EXPECT_EQ(series.Disp[5], series.Disp[1]);  // the closing sample is centred too
+  const SeriesExtremes x = ExtremesOf(series, 4);
+  EXPECT_EQ(x.LoadMax, 2.0f);
+  EXPECT_EQ(x.LoadMin, -2.0f);
+  EXPECT_EQ(x.DispMax, 3.0f);
+  EXPECT_EQ(x.DispMin, -3.0f);
+}
+
+TEST(CalculateIndices, ALinearElasticCycleHasNoDamping) {
+  std::vector<Sample> cycle;
+  const double path[] = {0, 1, 2, 1, 0, -1, -2, -1};
+  for (double d : path) cycle.push_back({0, 3 * d, d});
+  SampleSeries series = Closed(cycle);
+  CentreCycle(series, 8);
+  const SeriesExtremes x = ExtremesOf(series, 8);
+  EXPECT_EQ(EquivalentStiffness(x), 3.0f);
+  EXPECT_EQ(EnclosedEnergy(series, 8), 0.0);
+  EXPECT_EQ(EquivalentDamping(0.0, x), 0.0f);
+}
+
+TEST(CalculateIndices, ACircleClockwiseAndAnticlockwise) {
+  for (const double direction : {-1.0, 1.0}) {
+    std::vector<Sample> cycle;
+    for (int k = 0; k < 2000; ++k) {
+      const double angle = direction * 2 * M_PI * k / 2000;
+      cycle.push_back({0, std::sin(angle), std::cos(angle)});
+    }
+    SampleSeries series = Closed(cycle);
+    CentreCycle(series, 2000);
+    const SeriesExtremes x = ExtremesOf(series, 2000);
+    const double w = EnclosedEnergy(series, 2000);
+    EXPECT_NEAR(EquivalentStiffness(x), 1.0, 1e-6);
+    EXPECT_NEAR(w, -direction * M_PI, 1e-5);
+    EXPECT_NEAR(EquivalentDamping(w, x), -direction * 0.5 * M_PI / 3.14159, 1e-5);
+  }
+}
+
+TEST(CalculateIndices, ZeroDenominatorsAreReported) {
+  SeriesExtremes flat;
+  flat.LoadMax = 1;
+  flat.LoadMin = -1;
+  flat.DispMax = 0;
+  flat.DispMin = 0;
+  EXPECT_THROW(EquivalentStiffness(flat), AnalysisFailure);
+  EXPECT_THROW(EquivalentDamping(1.0, flat), AnalysisFailure);
+  try {
+    EquivalentDamping(1.0, flat);
+  } catch (const AnalysisFailure& failure) {
+    EXPECT_EQ(std::string(failure.what()),
+              "The elastic energy at the peaks of the average cycle is zero, so heq cannot be "
+              "computed. Check the load and displacement columns and their coefficients.");
+  }
+}
+
+TEST(PeriodOf, TheSingleCoefficientIsWidenedBeforeTheProduct) {
+  EXPECT_EQ(DoubleText(PeriodOf(0.01f, 500)), "4.99999988824129");
+  EXPECT_EQ(DoubleText(PeriodOf(1.0f, 200)), "200");
+}
+
+}  // namespace
+}  // namespace hystrel

@@ -1,0 +1,106 @@
+#include "analysis/FieldValue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace hystrel {
+namespace {
+
+std::vector<std::string> Fields(std::string_view text, std::vector<bool>* quoted = nullptr) {
+  std::vector<std::string> fields;
+  FieldCursor cursor(text);
+  while (!cursor.AtEnd()) {
+    const Field field = cursor.Next();
+    fields.emplace_back(field.Text);
+    if (quoted) quoted->push_back(field.Quoted);
+  }
+  return fields;
+}
+
+TEST(FieldCursor, WalksFieldsAcrossLines) {
+  using V = std::vector<std::string>;
+  const struct {
+    const char* text;
+    V fields;
+  } cases[] = {
+      {"a,b\r\nc", V{"a", "b", "c"}},
+      {"a,b\nc", V{"a", "b", "c"}},                // a lone line feed ends a line too
+      {"a,\r\nb", V{"a", "", "b"}},                // a comma at the end leaves an empty field
+      {" 1 , 2\t,3 ", V{"1", "2", "3"}},           // blanks around fields are dropped
+      {"1\r\n\r\n2", V{"1", "", "2"}},             // an empty line is one empty field
+      {"\"x,y\"z,w", V{"x,y", "w"}},               // after the closing quote, up to the comma
+      {" \"a b\" ,c", V{"a b", "c"}},
+      {"\"abc,d\r\ne", V{"abc,d", "e"}},           // an unterminated quote ends with its line
+      {"1\r2,3", V{"1\r2", "3"}},                  // a carriage return alone does not end a line
+      {"a,", V{"a", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Fields(c.text), c.fields);
+    EXPECT_EQ(CountFields(c.text), c.fields.size());
+  }
+}
+
+TEST(FieldCursor, MarksQuotedFields) {
+  std::vector<bool> quoted;
+  Fields("\"1\",2", &quoted);
+  EXPECT_EQ(quoted, (std::vector<bool>{true, false}));
+}
+
+TEST(FieldNumber, ClassifiesFields) {
+  const struct {
+    const char* text;
+    FieldKind kind;
+    double value;
+  } cases[] = {
+      {"12", FieldKind::Number, 12},        {"", FieldKind::Number, 0},
+      {"-0.5", FieldKind::Number, -0.5},    {"+5", FieldKind::Number, 5},
+      {"1d3", FieldKind::Number, 1000},     {"2.5E-3", FieldKind::Number, 0.0025},
+      {"1.", FieldKind::Number, 1},         {".25", FieldKind::Number, 0.25},
+      {"1e-400", FieldKind::Number, 0},     {"1e400", FieldKind::Overflow, 0},
+      {"-1e309", FieldKind::Overflow, 0},   {"12abc", FieldKind::Text, 0},
+      {"inf", FieldKind::Text, 0},          {"nan", FieldKind::Text, 0},
+      {"0x10", FieldKind::Text, 0},         {"1.2.3", FieldKind::Text, 0},
+      {"--5", FieldKind::Text, 0},          {"1 2", FieldKind::Text, 0},
+      {"Time(s)", FieldKind::Text, 0},      {"1e", FieldKind::Text, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    double value = -1;
+    EXPECT_EQ(FieldNumber(Field{c.text, false}, value), c.kind);
+    if (c.kind == FieldKind::Number) EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST(FieldNumber, QuotedContentThatIsANumberIsANumber) {
+  double value = 0;
+  EXPECT_EQ(FieldNumber(Field{"15", true}, value), FieldKind::Number);
+  EXPECT_EQ(value, 15);
+}
+
+// The quick conversion must give the very bits that a correctly rounding
+// conversion gives, for the short numbers of data files and for long ones.
+TEST(FieldNumber, BitIdenticalToCorrectRounding) {
+  std::mt19937_64 random(20261214);
+  std::uniform_int_distribution<long long> mantissa(0, 999999999999999999LL);
+  std::uniform_int_distribution<int> digits(1, 19), point(0, 19), exponent(-30, 30);
+  for (int k = 0; k < 200000; ++k) {
+    std::string text = std::to_string(mantissa(random)).substr(0, static_cast<std::size_t>(digits(random)));
+    const auto at = static_cast<std::size_t>(point(random));
+    if (at < text.size()) text.insert(at, ".");
+    if (k % 3 == 0) text += "e" + std::to_string(exponent(random));
+    if (k % 2 == 0) text = "-" + text;
+    double value = 0;
+    ASSERT_EQ(FieldNumber(Field{text, false}, value), FieldKind::Number) << text;
+    const double expected = std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+  }
+}
+
+}  // namespace
+}  // namespace hystrel

@@ -1,0 +1,171 @@
+#include "analysis/SampleTableReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/RuntimeError.h"
+
+namespace hystrel {
+namespace {
+
+// Line k (1-based) holds k, 10k, 100k, 1000k, 10000k.
+std::string FiveColumnLines(int count, const char* lineEnd = "\r\n") {
+  std::string text;
+  for (int k = 1; k <= count; ++k) {
+    text += std::to_string(k) + "," + std::to_string(10 * k) + "," + std::to_string(100 * k) + "," +
+            std::to_string(1000 * k) + "," + std::to_string(10000 * k) + lineEnd;
+  }
+  return text;
+}
+
+struct Read {
+  SampleSeries series;
+  SeriesExtremes extremes;
+};
+
+Read ReadText(const std::string& text, AnalysisSettings settings = {}, Coefficients coefficients = {}) {
+  Read read;
+  read.series = ReadSampleTable(text, settings, coefficients, read.extremes, {});
+  return read;
+}
+
+int ErrorNumberOf(const std::string& text, AnalysisSettings settings = {}, Coefficients coefficients = {}) {
+  try {
+    ReadText(text, settings, coefficients);
+  } catch (const RuntimeError& error) {
+    return error.Number();
+  }
+  return 0;
+}
+
+TEST(ReadSampleTable, HundredLinesOfFiveFields) {
+  const Read read = ReadText(FiveColumnLines(100));
+  EXPECT_EQ(read.series.SampleCount, 100u);
+  EXPECT_EQ(read.series.FieldsPerLine, 5.0);
+  ASSERT_EQ(read.series.Time.size(), 101u);
+  EXPECT_EQ(read.series.Time[0], 0.0);  // element 0 is never used
+  EXPECT_EQ(read.series.Time[7], 7.0);
+  EXPECT_EQ(read.series.Load[7], 7000.0);
+  EXPECT_EQ(read.series.Disp[7], 70000.0);
+  EXPECT_EQ(read.extremes.TimeMin, 1.0f);
+  EXPECT_EQ(read.extremes.TimeMax, 100.0f);
+  EXPECT_EQ(read.extremes.LoadMax, 100000.0f);
+  EXPECT_EQ(read.extremes.DispMin, 10000.0f);
+}
+
+TEST(ReadSampleTable, LineEndsAndTrailingBlankLinesDoNotChangeTheSamples) {
+  const Read reference = ReadText(FiveColumnLines(20));
+  const std::string variants[] = {
+      FiveColumnLines(20, "\n"),                   // lone line feeds
+      FiveColumnLines(20) + "\r\n",                // one blank line at the end
+      FiveColumnLines(20) + "  \r\n\t\r\n\r\n",    // several, some with blanks
+      FiveColumnLines(20).substr(0, FiveColumnLines(20).size() - 2),  // no final line end
+      "\xEF\xBB\xBF" + FiveColumnLines(20),        // a byte-order mark
+  };
+  for (const auto& text : variants) {
+    const Read read = ReadText(text);
+    EXPECT_EQ(read.series.SampleCount, 20u);
+    EXPECT_EQ(read.series.FieldsPerLine, 5.0);
+    EXPECT_EQ(read.series.Disp, reference.series.Disp);
+  }
+}
+
+TEST(ReadSampleTable, ColumnsBeyondTheFieldsPerLineStayZero) {
+  AnalysisSettings settings;
+  settings.DispColumn = 7;
+  const Read read = ReadText(FiveColumnLines(10), settings);
+  EXPECT_EQ(read.series.Disp[3], 0.0);
+  EXPECT_EQ(read.extremes.DispMin, 0.0f);
+  EXPECT_EQ(read.extremes.DispMax, 0.0f);
+}
+
+TEST(ReadSampleTable, ARaggedLineShiftsLaterSamplesAcrossColumns) {
+  // 4 lines, one of them with 6 fields: 21 fields, 5.25 a line, 5 taken per
+  // sample, so the extra field pushes every later sample one column on
+  const std::string text = "1,2,3,4,5\r\n1,2,3,4,5,99\r\n1,2,3,4,5\r\n1,2,3,4,5\r\n";
+  const Read read = ReadText(text);
+  EXPECT_EQ(read.series.FieldsPerLine, 5.25);
+  EXPECT_EQ(read.series.Load[2], 4.0);
+  EXPECT_EQ(read.series.Load[3], 3.0);  // fields 99,1,2,3,4 make sample 3
+  EXPECT_EQ(read.series.Time[3], 99.0);
+  EXPECT_EQ(read.series.Disp[4], 4.0);
+}
+
+TEST(ReadSampleTable, SettingsThatNameOneColumnBothTakeIt) {
+  AnalysisSettings settings;
+  settings.TimeColumn = 4;
+  const Read read = ReadText(FiveColumnLines(3), settings, Coefficients{2.0f, 3.0f, 1.0f});
+  EXPECT_EQ(read.series.Time[2], 4000.0);
+  EXPECT_EQ(read.series.Load[2], 6000.0);
+}
+
+TEST(ReadSampleTable, SkippedHeaderLinesAndTextInOtherColumns) {
+  AnalysisSettings settings;
+  settings.SkipLines = 2;
+  const std::string text = "Test 17, specimen A\r\nTime,Step,Ch,Load,Disp\r\n0.5,x,\"a,b\",2,3\r\n";
+  const Read read = ReadText(text, settings);
+  EXPECT_EQ(read.series.SampleCount, 1u);
+  EXPECT_EQ(read.series.Time[1], 0.5);
+  EXPECT_EQ(read.series.Load[1], 2.0);
+}
+
+TEST(ReadSampleTable, ScaledValuesAreFormedInDoubleFromTheSingleCoefficient) {
+  const Read read = ReadText("0.3,0,0,0.3,-2\r\n", {}, Coefficients{0.1f, -1.0f, 1.0f});
+  EXPECT_EQ(read.series.Time[1], static_cast<double>(0.1f) * 0.3);
+  EXPECT_EQ(read.series.Load[1], -0.3);
+  // the extreme keeps the single-precision rounding of the sample
+  EXPECT_EQ(read.extremes.TimeMax, static_cast<float>(static_cast<double>(0.1f) * 0.3));
+}
+
+TEST(ReadSampleTable, SentinelsStayWhenASeriesLiesBeyondThem) {
+  const Read read = ReadText("1,0,0,2000000,-3000000\r\n2,0,0,1500000,-2000000\r\n");
+  EXPECT_EQ(read.extremes.LoadMin, 999999.0f);   // every load lies above it
+  EXPECT_EQ(read.extremes.LoadMax, 2000000.0f);
+  EXPECT_EQ(read.extremes.DispMax, -999999.0f);  // every displacement lies below it
+  EXPECT_EQ(read.extremes.DispMin, -3000000.0f);
+}
+
+TEST(ReadSampleTable, Failures) {
+  AnalysisSettings skipOne;
+  skipOne.SkipLines = 1;
+  AnalysisSettings skipFive;
+  skipFive.SkipLines = 5;
+  const struct {
+    const char* what;
+    std::string text;
+    AnalysisSettings settings;
+    Coefficients coefficients;
+    int number;
+  } cases[] = {
+      {"header text in a selected column", "Time,Step,Ch,Load,Disp\r\n" + FiveColumnLines(3), {}, {}, 13},
+      {"a word in the load column", "1,2,3,4,5\r\n1,2,3,x,5\r\n", {}, {}, 13},
+      {"12abc", "1,2,3,12abc,5\r\n", {}, {}, 13},
+      {"inf", "1,2,3,inf,5\r\n", {}, {}, 13},
+      {"beyond double range", "1,2,3,1e400,5\r\n", {}, {}, 6},
+      {"scaled beyond single range", "1,2,3,1e30,5\r\n", {}, {1.0f, 1e10f, 1.0f}, 6},
+      {"beyond single range", "1,2,3,4,-5e38\r\n", {}, {}, 6},
+      {"header only", "Time,Step,Ch,Load,Disp\r\n", skipOne, {}, 62},
+      {"header and blank lines only", "Time\r\n\r\n  \r\n", skipOne, {}, 62},
+      {"fewer lines than to skip", "a\r\nb\r\n", skipFive, {}, 62},
+      {"an empty file", "", {}, {}, 62},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ErrorNumberOf(c.text, c.settings, c.coefficients), c.number);
+  }
+}
+
+TEST(AmplitudesOf, TheLargerOfMaximumAndMagnitudeOfMinimum) {
+  SeriesExtremes x;
+  x.DispMax = 3;
+  x.DispMin = -5;
+  x.LoadMax = 5;
+  x.LoadMin = -5;
+  const Amplitudes a = AmplitudesOf(x);
+  EXPECT_EQ(a.Disp, 5.0f);
+  EXPECT_EQ(a.Load, 5.0f);
+}
+
+}  // namespace
+}  // namespace hystrel

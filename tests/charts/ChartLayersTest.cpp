@@ -1,0 +1,49 @@
+#include "charts/ChartLayers.h"
+
+#include <gtest/gtest.h>
+
+#include "support/Recording.h"
+
+namespace hystrel {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(ChartSurface, BatchOperationsStandForTheirSingleCalls) {
+  Lines log;
+  testing::RecordingChart chart("P", log);
+  const double xs[] = {1, 2};
+  const double ys[] = {3, -4};
+  chart.Polyline(xs, ys, 2, kRed);
+  chart.Bars(xs, ys, 2, std::nullopt);
+  EXPECT_EQ(log, (Lines{"P: LineTo 1 3 red", "P: LineTo 2 -4 red", "P: Segment 1 0 1 3 fg",
+                        "P: Segment 2 0 2 -4 fg"}));
+}
+
+TEST(DrawLayer1, TimesBelowZeroGiveAPositiveLeftEdge) {
+  Lines log;
+  testing::RecordingView view;
+  SampleSeries series;
+  series.SampleCount = 2;
+  series.Time = {0, -2, 4};
+  series.Load = {0, 1, 2};
+  series.Disp = {0, 3, 4};
+  SeriesExtremes x;
+  x.TimeMin = -2;
+  x.TimeMax = 4;
+  x.LoadMin = 1;  // all loads positive: the time axis lies below the window
+  x.LoadMax = 2;
+  x.DispMin = 3;
+  x.DispMax = 4;
+  DrawLayer1(view.Charts(), series, x, Amplitudes{4, 2}, [] {});
+  const Lines& l = view.log;
+  EXPECT_EQ(l[0], "Picture1: SetWindow -4.2 2.1 4.2 -2.1");
+  EXPECT_EQ(l[3], "Picture2: SetWindow 2.1 2.1 4.2 1.05");
+  EXPECT_EQ(l[4], "Picture2: Segment 2.1 0 4.2 0 green");
+  EXPECT_EQ(l[6], "Picture3: SetWindow 2.1 4.2 4.2 3.15");
+  EXPECT_EQ(l[9], "Picture1: Point 3 1 fg");
+  EXPECT_EQ(l[10], "Picture1: LineTo 3 1 fg");  // the trace starts with a line to its own first point
+}
+
+}  // namespace
+}  // namespace hystrel

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# End-to-end tests of hystrel-cli on small fixture files.
+# Usage: cli_test.sh HYSTREL_CLI FIXTURE_DIR
+set -uo pipefail
+cli=$1
+fixtures=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$fixtures"/* "$work"/
+cd "$work"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_eq() { [ "$2" == "$3" ] || fail "$1: expected [$3], got [$2]"; }
+
+# Runs the tool, keeping stdout, stderr and the exit status.
+run() {
+  "$cli" "$@" >out.txt 2>err.txt
+  status=$?
+  out=$(cat out.txt)
+  err=$(cat err.txt)
+}
+
+# The whole result file matches the expected one, line 1 (source and time) aside.
+expect_result_file() {
+  local pda=$1 expected=$2
+  [ -f "$pda" ] || { fail "$pda was not written"; return; }
+  tail -n +2 "$pda" | cmp -s - "$expected" || fail "$pda differs from $expected"
+  local first
+  first=$(head -n 1 "$pda")
+  [[ "$first" =~ ^${pda%pda}csv\ updated\ on\ [01][0-9]-[0-3][0-9]-20[0-9][0-9],[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$'\r'$ ]] ||
+    fail "line 1 of $pda: [$first]"
+}
+
+echo "== a complete run"
+run --skip-lines 1 specimen-small.csv
+expect_eq "status" "$status" 0
+expect_eq "summary" "$out" "specimen-small.csv: Vmax=12.86 keq=12.74884 heq=0.1721362 Period=40 (CycleStep 40, 2 cycles) -> specimen-small.pda"
+expect_result_file specimen-small.pda specimen-small.expected
+
+echo "== coefficients"
+run --skip-lines 1 --time-coefficient 0.05 --load-coefficient -1 --disp-coefficient 25.4 specimen-small.csv
+expect_eq "status" "$status" 0
+expect_eq "summary" "$out" "specimen-small.csv: Vmax=6532.88 keq=0.5019228 heq=-0.1721362 Period=2.00000002980232 (CycleStep 40, 2 cycles) -> specimen-small.pda"
+expect_result_file specimen-small.pda specimen-small-scaled.expected
+
+echo "== lone line feeds and blank lines at the end give the same samples"
+run --skip-lines 1 specimen-small-lf.csv
+expect_eq "status" "$status" 0
+expect_result_file specimen-small-lf.pda specimen-small.expected
+
+echo "== JSON"
+run --json --skip-lines 1 specimen-small.csv missing.csv
+expect_eq "status" "$status" 1
+expect_eq "json" "$out" '{"input":"specimen-small.csv","output":"specimen-small.pda","ok":true,"Vmax":"12.86","keq":"12.74884","heq":"0.1721362","Period":"40","CycleStep":40,"CycleCount":2,"SampleCount":130}
+{"input":"missing.csv","ok":false,"stage":"reading","error":53,"message":"This file includes error data or you may mistake column or skip indication. (53)"}'
+expect_eq "stderr" "$(head -n 1 err.txt)" "missing.csv: This file includes error data or you may mistake column or skip indication. (53)"
+
+echo "== failures, each with its message and status 1"
+check_failure() {
+  local what=$1 expected=$2
+  shift 2
+  run "$@"
+  expect_eq "$what: status" "$status" 1
+  expect_eq "$what: stdout" "$out" ""
+  expect_eq "$what: stderr" "$(head -n 1 err.txt)" "$expected"
+}
+B="This file includes error data or you may mistake column or skip indication. ("
+check_failure "missing file" "missing.csv: ${B}53)" missing.csv
+check_failure "unskipped header" "specimen-small.csv: ${B}13)" specimen-small.csv
+expect_eq "probe line stays" "$(cat specimen-small.pda)" $'Test output\r'
+check_failure "header only" "header-only.csv: ${B}62)" --skip-lines 1 header-only.csv
+check_failure "too few cycles" "one-sign-change.csv: Fewer than two cycle starts were found in the load column (1 found), so there is no complete load cycle to average. Check the load column and the lines to skip, and that the file holds at least one complete cycle." one-sign-change.csv
+check_failure "output folder missing" "no-such-folder/x.csv: This output data file has been opened by another application. (76)" no-such-folder/x.csv
+
+echo "== a data file named .pda is never touched"
+before=$(sha256sum data-copy.pda)
+check_failure "pda data file" "data-copy.pda: The name of this data file ends in \"pda\", so its result file would replace the data file itself. The file was not changed. Rename it (for example to end in .csv) and start again." --skip-lines 1 data-copy.pda
+expect_eq "pda data file unchanged" "$(sha256sum data-copy.pda)" "$before"
+
+echo "== several files, reported in the order given"
+cp specimen-small.csv a.csv
+cp specimen-small.csv b.csv
+run --jobs 3 --skip-lines 1 b.csv missing.csv a.csv specimen-small-lf.csv
+expect_eq "status" "$status" 1
+expect_eq "order" "$(cut -d: -f1 out.txt | tr '\n' ' ')" "b.csv a.csv specimen-small-lf.csv "
+expect_eq "failure" "$(head -n 1 err.txt | cut -d: -f1)" "missing.csv"
+
+echo "== usage errors give status 2"
+for args in "--time-column 0 a.csv" "--load-column 32768 a.csv" "--skip-lines -1 a.csv" \
+            "--skip-lines x a.csv" "--disp-column 2.5 a.csv" "--load-coefficient abc a.csv" \
+            "--time-coefficient 1e39 a.csv" "--jobs 0 a.csv" "--no-such-option a.csv" ""; do
+  # shellcheck disable=SC2086
+  run $args
+  expect_eq "usage [$args]" "$status" 2
+  [ -n "$err" ] || fail "usage [$args]: no message"
+done
+
+echo "== help and version"
+run --help
+expect_eq "help status" "$status" 0
+[[ "$out" == *"--time-column"*"--json"*"--jobs"* ]] || fail "help lists the options"
+run --version
+expect_eq "version" "$out" "hystrel-cli 1.00"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"
