@@ -7,7 +7,7 @@
 
 namespace hystrel {
 
-std::vector<std::size_t> FindCycleStarts(const std::vector<double>& load, std::size_t sampleCount) {
+std::vector<std::size_t> FindCycleStarts(const Series& load, std::size_t sampleCount) {
   std::vector<std::size_t> starts{0};  // element 0 is not used
   bool armed = true;
   for (std::size_t i = 2; i <= sampleCount; ++i) {

@@ -18,7 +18,7 @@ struct CycleData {
 
 // Every second sign change of the load (the first, third, ...) starts a
 // cycle; after each change the next five samples are not tested.
-std::vector<std::size_t> FindCycleStarts(const std::vector<double>& load, std::size_t sampleCount);
+std::vector<std::size_t> FindCycleStarts(const Series& load, std::size_t sampleCount);
 
 // The mean spacing of the starts, rounded half up.
 double CycleStepOf(const std::vector<std::size_t>& cycleStarts);

@@ -52,11 +52,11 @@ FileBytes ReadWholeFile(const std::string& path) {
   std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
   std::size_t size = 0;
   try {
-    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    LargeBytes data = AllocateLargeBytes(capacity);
     for (;;) {
       if (size == capacity) {
         // the file grew while it was being read
-        auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+        LargeBytes larger = AllocateLargeBytes(capacity * 2);
         std::memcpy(larger.get(), data.get(), size);
         data = std::move(larger);
         capacity *= 2;

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
+
+#include "common/LargeBlock.h"
 
 namespace hystrel {
 
@@ -12,11 +13,11 @@ namespace hystrel {
 class FileBytes {
  public:
   FileBytes() = default;
-  FileBytes(std::unique_ptr<char[]> data, std::size_t size) : data_(std::move(data)), size_(size) {}
+  FileBytes(LargeBytes data, std::size_t size) : data_(std::move(data)), size_(size) {}
   std::string_view View() const { return {data_.get(), size_}; }
 
  private:
-  std::unique_ptr<char[]> data_;
+  LargeBytes data_;
   std::size_t size_ = 0;
 };
 

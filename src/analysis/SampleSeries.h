@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "common/LargeBlock.h"
+
 namespace hystrel {
 
 // The scale factors of a run, read from their boxes when it starts.
@@ -12,14 +14,17 @@ struct Coefficients {
   float Disp = 1.0f;
 };
 
+// One value a sample, indexed from 1.
+using Series = std::vector<double, LargeBlockAllocator<double>>;
+
 // The scaled series of a data file. Element i (1 <= i <= SampleCount) holds
 // sample i; element 0 is never used and stays 0.
 struct SampleSeries {
   std::size_t SampleCount = 0;
   double FieldsPerLine = 0.0;
-  std::vector<double> Time;
-  std::vector<double> Load;
-  std::vector<double> Disp;
+  Series Time;
+  Series Load;
+  Series Disp;
 };
 
 struct Amplitudes {

@@ -18,7 +18,7 @@ void HistoryFrame(ChartSurface& chart, float timeMin, float timeMax, float min, 
 }
 
 // Point at sample `first`, then a line to every sample from `from` to `last`.
-void Trace(ChartSurface& chart, const std::vector<double>& xs, const std::vector<double>& ys,
+void Trace(ChartSurface& chart, const Series& xs, const Series& ys,
            std::size_t first, std::size_t from, std::size_t last, Colour colour) {
   chart.Point(xs[first], ys[first], colour);
   if (last >= from) chart.Polyline(xs.data() + from, ys.data() + from, last - from + 1, colour);
