@@ -34,12 +34,18 @@ void ReadCoefficient(const std::string& text, const char* name, float& coefficie
 
 const char* StageName(RunStage stage) {
   switch (stage) {
-    case RunStage::Preparation: return "preparation";
-    case RunStage::Reading: return "reading";
-    case RunStage::Cycles: return "cycles";
-    case RunStage::Averaging: return "averaging";
-    case RunStage::Calculating: return "calculating";
-    case RunStage::Writing: return "writing";
+    case RunStage::Preparation:
+      return "preparation";
+    case RunStage::Reading:
+      return "reading";
+    case RunStage::Cycles:
+      return "cycles";
+    case RunStage::Averaging:
+      return "averaging";
+    case RunStage::Calculating:
+      return "calculating";
+    case RunStage::Writing:
+      return "writing";
   }
   return "";
 }
@@ -92,10 +98,11 @@ RunOutcome AnalysisRun::Run() {
     view_.ShowPaths(inputPath, outcome.OutputPath);
     view_.Yield();
     if (WouldOverwriteInput(inputPath)) {
-      return fail("The name of this data file ends in \"pda\", so its result file would replace "
-                  "the data file itself. The file was not changed. Rename it (for example to "
-                  "end in .csv) and start again.",
-                  std::nullopt);
+      return fail(
+          "The name of this data file ends in \"pda\", so its result file would replace "
+          "the data file itself. The file was not changed. Rename it (for example to "
+          "end in .csv) and start again.",
+          std::nullopt);
     }
     WriteWholeFile(outcome.OutputPath, "Test output\r\n");
   } catch (const RuntimeError& error) {
@@ -114,7 +121,8 @@ RunOutcome AnalysisRun::Run() {
   } catch (const RuntimeError& error) {
     return failGuarded(kDataErrorMessage, error);
   } catch (const std::bad_alloc&) {
-    return failGuarded(kDataErrorMessage, RuntimeError(error_number::kOutOfMemory, "out of memory"));
+    return failGuarded(kDataErrorMessage,
+                       RuntimeError(error_number::kOutOfMemory, "out of memory"));
   }
   outcome.SampleCount = series.SampleCount;
   const Amplitudes amplitudes = AmplitudesOf(state_.Extremes);
@@ -179,9 +187,10 @@ RunOutcome AnalysisRun::Run() {
                     "that no other program holds the file.",
                 error.Number());
   } catch (const std::bad_alloc&) {
-    return fail("There is not enough memory to analyse this file. Close other programs and "
-                "start again.",
-                error_number::kOutOfMemory);
+    return fail(
+        "There is not enough memory to analyse this file. Close other programs and "
+        "start again.",
+        error_number::kOutOfMemory);
   }
 
   view_.SetStatus("Finish");

@@ -16,8 +16,8 @@ const char* StageName(RunStage stage);
 
 // How a run ended, for hosts that report more than the window shows.
 struct RunOutcome {
-  bool Completed = false;  // "Finish" was reached
-  bool NoInput = false;    // no file was ever chosen: the run stopped silently
+  bool Completed = false;                  // "Finish" was reached
+  bool NoInput = false;                    // no file was ever chosen: the run stopped silently
   RunStage Stage = RunStage::Preparation;  // where it ended
   std::optional<int> ErrorNumber;          // the runtime error number, when there is one
   std::string Message;                     // the message box text of a failure

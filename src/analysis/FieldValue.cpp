@@ -9,7 +9,9 @@
 namespace hystrel {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view TrimBlanks(const char* begin, const char* end) {
   while (begin < end && IsBlank(*begin)) ++begin;

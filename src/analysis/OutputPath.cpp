@@ -7,7 +7,9 @@
 namespace hystrel {
 namespace {
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // Where the last three characters begin; a character of a UTF-8 path may take
 // several bytes.

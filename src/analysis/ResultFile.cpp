@@ -29,11 +29,11 @@ std::string ResultFileText(const std::string& inputPath, const ResultValues& val
                            const SampleSeries& series, const std::tm& when) {
   std::string text;
   text += inputPath + " updated on " + Stamp(when) + kLineEnd;
-  text += "Time coefficient =" + PrintForm(SingleText(values.TimeCoefficient)) + " Cycle Step =" +
-          PrintForm(DoubleText(values.CycleStep)) + kLineEnd;
-  text += "Vmax =" + PrintForm(SingleText(values.Vmax)) + " keq =" +
-          PrintForm(SingleText(values.keq)) + " heq =" + PrintForm(SingleText(values.heq)) +
-          kLineEnd;
+  text += "Time coefficient =" + PrintForm(SingleText(values.TimeCoefficient)) +
+          " Cycle Step =" + PrintForm(DoubleText(values.CycleStep)) + kLineEnd;
+  text += "Vmax =" + PrintForm(SingleText(values.Vmax)) +
+          " keq =" + PrintForm(SingleText(values.keq)) +
+          " heq =" + PrintForm(SingleText(values.heq)) + kLineEnd;
   ZonedLine heading;
   heading.AppendInNextZone("Time    ");
   heading.AppendInNextZone("Load    ");

@@ -10,26 +10,37 @@ RuntimeError::RuntimeError(int number, const std::string& detail)
 int ErrorNumberForOpen(int errnoValue) {
   using namespace error_number;
   switch (errnoValue) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
     case EACCES:
     case EPERM:
     case ETXTBSY:
-    case EBUSY: return kPermissionDenied;
+    case EBUSY:
+      return kPermissionDenied;
     case EROFS:
     case EISDIR:
-    case ELOOP: return kPathFileAccessError;
+    case ELOOP:
+      return kPathFileAccessError;
     case ENAMETOOLONG:
-    case EINVAL: return kBadFileName;
+    case EINVAL:
+      return kBadFileName;
     case EMFILE:
-    case ENFILE: return kTooManyFiles;
-    case ENOMEM: return kOutOfMemory;
+    case ENFILE:
+      return kTooManyFiles;
+    case ENOMEM:
+      return kOutOfMemory;
     case ENOSPC:
-    case EDQUOT: return kDiskFull;
+    case EDQUOT:
+      return kDiskFull;
     case ENXIO:
-    case ENODEV: return kDeviceUnavailable;
-    case EIO: return kDeviceIoError;
-    default: return kPathFileAccessError;
+    case ENODEV:
+      return kDeviceUnavailable;
+    case EIO:
+      return kDeviceIoError;
+    default:
+      return kPathFileAccessError;
   }
 }
 
@@ -38,15 +49,21 @@ int ErrorNumberForIo(int errnoValue) {
   switch (errnoValue) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kDiskFull;
-    case ENOMEM: return kOutOfMemory;
+    case EFBIG:
+      return kDiskFull;
+    case ENOMEM:
+      return kOutOfMemory;
     case EACCES:
-    case EPERM: return kPermissionDenied;
+    case EPERM:
+      return kPermissionDenied;
     case ENXIO:
-    case ENODEV: return kDeviceUnavailable;
+    case ENODEV:
+      return kDeviceUnavailable;
     case EISDIR:
-    case EROFS: return kPathFileAccessError;
-    default: return kDeviceIoError;
+    case EROFS:
+      return kPathFileAccessError;
+    default:
+      return kDeviceIoError;
   }
 }
 

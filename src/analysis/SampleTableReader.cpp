@@ -15,7 +15,9 @@ namespace {
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kSamplesBetweenEvents = 100000;
 
-bool IsBlankOrLineEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlankOrLineEnd(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::size_t CountLineFeeds(std::string_view text) {
   std::size_t total = 0;
@@ -62,8 +64,9 @@ inline double ScaledValue(const Field& field, float coefficient, std::size_t sam
   double value = 0.0;
   const FieldKind kind = FieldNumber(field, value);
   if (kind == FieldKind::Text) {
-    throw RuntimeError(error_number::kTypeMismatch,
-                       "text \"" + std::string(field.Text.substr(0, 40)) + "\"" + Where(sample, column));
+    throw RuntimeError(
+        error_number::kTypeMismatch,
+        "text \"" + std::string(field.Text.substr(0, 40)) + "\"" + Where(sample, column));
   }
   const double scaled = static_cast<double>(coefficient) * value;
   if (kind == FieldKind::Overflow || std::isinf(scaled)) {
@@ -81,7 +84,8 @@ SampleLines FindSampleLines(std::string_view fileText, int skipLines) {
     rest.remove_prefix(kUtf8ByteOrderMark.size());
   }
   for (int line = 1; line <= skipLines; ++line) {
-    if (rest.empty()) PastEndOfFile("the file ends within the " + std::to_string(skipLines) + " lines to skip");
+    if (rest.empty())
+      PastEndOfFile("the file ends within the " + std::to_string(skipLines) + " lines to skip");
     const std::size_t lineFeed = rest.find('\n');
     rest.remove_prefix(lineFeed == std::string_view::npos ? rest.size() : lineFeed + 1);
   }
@@ -108,8 +112,8 @@ SampleSeries ReadSampleTable(std::string_view fileText, const AnalysisSettings& 
     series.Load.assign(series.SampleCount + 1, 0.0);
     series.Disp.assign(series.SampleCount + 1, 0.0);
   } catch (const std::bad_alloc&) {
-    throw RuntimeError(error_number::kOutOfMemory, "not enough memory for " +
-                                                       std::to_string(series.SampleCount) + " samples");
+    throw RuntimeError(error_number::kOutOfMemory,
+                       "not enough memory for " + std::to_string(series.SampleCount) + " samples");
   }
   // columns 1 .. FieldsPerLine are read for every sample, a fraction not rounded
   const auto fieldsPerSample = static_cast<int>(std::floor(series.FieldsPerLine));

@@ -6,7 +6,9 @@ namespace {
 // 5 % of room beyond the extremes
 constexpr double kMargin = 1.05;
 
-double Wide(float value) { return kMargin * static_cast<double>(value); }
+double Wide(float value) {
+  return kMargin * static_cast<double>(value);
+}
 
 // A history chart: time across, the series upward, from -1.05 x the minimum
 // time (the negated minimum: a series starting at time 0 starts at the left
@@ -18,8 +20,8 @@ void HistoryFrame(ChartSurface& chart, float timeMin, float timeMax, float min, 
 }
 
 // Point at sample `first`, then a line to every sample from `from` to `last`.
-void Trace(ChartSurface& chart, const Series& xs, const Series& ys,
-           std::size_t first, std::size_t from, std::size_t last, Colour colour) {
+void Trace(ChartSurface& chart, const Series& xs, const Series& ys, std::size_t first,
+           std::size_t from, std::size_t last, Colour colour) {
   chart.Point(xs[first], ys[first], colour);
   if (last >= from) chart.Polyline(xs.data() + from, ys.data() + from, last - from + 1, colour);
 }

@@ -19,7 +19,9 @@ std::string Dump(const nlohmann::ordered_json& object) {
   return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string Whole(double value) { return std::to_string(static_cast<long long>(value)); }
+std::string Whole(double value) {
+  return std::to_string(static_cast<long long>(value));
+}
 
 }  // namespace
 
@@ -81,7 +83,8 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
       finished.notify_all();
     }
   };
-  unsigned jobs = options.Jobs != 0 ? options.Jobs : std::max(1u, std::thread::hardware_concurrency());
+  unsigned jobs =
+      options.Jobs != 0 ? options.Jobs : std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, fileCount));
   std::vector<std::jthread> workers;
   for (unsigned j = 0; j < jobs; ++j) workers.emplace_back(work);
@@ -97,7 +100,8 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
       outcome = std::move(outcomes[k]);
     }
     // without --json a failure goes to err only, so out holds just results
-    if (outcome.Completed || options.Json) out << ReportLine(outcome, options.Json) << '\n' << std::flush;
+    if (outcome.Completed || options.Json)
+      out << ReportLine(outcome, options.Json) << '\n' << std::flush;
     if (!outcome.Completed) {
       status = 1;
       err << outcome.InputPath << ": " << outcome.Message << '\n';

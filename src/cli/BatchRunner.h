@@ -17,7 +17,8 @@ std::string ReportLine(const RunOutcome& outcome, bool json);
 
 // Analyses every file of the options, up to options.Jobs at once, and
 // reports them in the order given: a finished file's line (or with --json
-// every file's object) on out, and "FILE: message" for a failed file on err. Returns 0 when every file succeeded, else 1.
+// every file's object) on out, and "FILE: message" for a failed file on err. Returns 0 when every
+// file succeeded, else 1.
 int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace hystrel

@@ -26,6 +26,8 @@ void* AllocateLargeBlock(std::size_t bytes) {
   return block;
 }
 
-void FreeLargeBlock(void* block) noexcept { std::free(block); }
+void FreeLargeBlock(void* block) noexcept {
+  std::free(block);
+}
 
 }  // namespace hystrel

@@ -28,7 +28,8 @@ struct LargeBlockAllocator {
   using value_type = T;
   LargeBlockAllocator() = default;
   template <typename U>
-  LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
+  LargeBlockAllocator(const LargeBlockAllocator<U>&) noexcept {
+  }  // NOLINT(google-explicit-constructor)
   T* allocate(std::size_t count) { return static_cast<T*>(AllocateLargeBlock(count * sizeof(T))); }
   void deallocate(T* block, std::size_t) noexcept { FreeLargeBlock(block); }
   template <typename U>

@@ -31,9 +31,13 @@ std::string GeneralText(double value, int significantDigits) {
 
 }  // namespace
 
-std::string SingleText(float value) { return GeneralText(static_cast<double>(value), 7); }
+std::string SingleText(float value) {
+  return GeneralText(static_cast<double>(value), 7);
+}
 
-std::string DoubleText(double value) { return GeneralText(value, 15); }
+std::string DoubleText(double value) {
+  return GeneralText(value, 15);
+}
 
 std::string PrintForm(const std::string& generalText) {
   if (!generalText.empty() && generalText[0] == '-') return generalText + " ";

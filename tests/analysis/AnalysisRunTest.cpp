@@ -21,8 +21,8 @@ std::string SquareWaveFile() {
   std::string text = "Time,Step,Ch,Load,Disp\r\n";
   for (int i = 1; i <= 27; ++i) {
     const int sign = i == 1 || ((i - 2) / 6) % 2 == 1 ? -1 : 1;
-    text += std::to_string(i * 0.5) + "," + std::to_string(i) + ",0," + std::to_string(sign * (1 + i % 3)) +
-            "," + std::to_string((i % 12) - 6) + "\r\n";
+    text += std::to_string(i * 0.5) + "," + std::to_string(i) + ",0," +
+            std::to_string(sign * (1 + i % 3)) + "," + std::to_string((i % 12) - 6) + "\r\n";
   }
   return text;
 }
@@ -41,7 +41,10 @@ Lines Shape(const Lines& log) {
     if (line.rfind("Picture", 0) == 0) {
       const std::size_t space = line.find(' ', line.find(": ") + 2);
       const std::string colour = line.substr(line.rfind(' ') + 1);
-      key = line.substr(0, space) + (space == std::string::npos || line.find("SetWindow") != std::string::npos ? "" : " " + colour);
+      key = line.substr(0, space) +
+            (space == std::string::npos || line.find("SetWindow") != std::string::npos
+                 ? ""
+                 : " " + colour);
     }
     if (key == last) {
       ++count;
@@ -71,33 +74,30 @@ TEST_F(RunFixture, StagesStatusTextsYieldsAndDrawingInOrder) {
   state.Settings.SkipLines = 1;
   const RunOutcome outcome = RunOn(input);
   ASSERT_TRUE(outcome.Completed) << outcome.Message;
-  EXPECT_EQ(Shape(view.log), (Lines{
-      "Picture1: Clear", "Picture2: Clear", "Picture3: Clear", "coefficients",
-      "status: Data reading...", "yield",
-      "paths: " + input + " | " + dir.File("run1.pda"), "yield",
-      // layer 1: frames and axes, then a raw trace per chart
-      "Picture1: SetWindow", "Picture1: Segment green x2",
-      "Picture2: SetWindow", "Picture2: Segment green x2",
-      "Picture3: SetWindow", "Picture3: Segment green x2", "yield",
-      "Picture1: Point fg", "Picture1: LineTo fg x27", "yield",
-      "Picture2: Point fg", "Picture2: LineTo fg x27", "yield",
-      "Picture3: Point fg", "Picture3: LineTo fg x27", "yield",
-      "status: Cycle checking...", "yield x2",
-      // layer 2: a bar per copied sample, blue for cycle 1, red for cycle 2
-      "Picture2: Segment blue x12", "Picture3: Segment blue x12",
-      "Picture2: Segment red x12", "Picture3: Segment red x12",
-      "status: Data averaging...", "yield",
-      // layer 3: the open average cycle in red
-      "Picture1: Point red", "Picture1: LineTo red x11",
-      "Picture2: Point red", "Picture2: LineTo red x11",
-      "Picture3: Point red", "Picture3: LineTo red x11",
-      "result: Vmax " + outcome.VmaxText,
-      "status: Now calculating...", "yield x2",
-      "result: keq " + outcome.keqText, "yield",
-      // layer 4: the secant and the closed centred cycle in blue
-      "Picture1: Segment blue", "Picture1: Point blue", "Picture1: LineTo blue x12", "yield",
-      "result: heq " + outcome.heqText, "result: Period " + outcome.PeriodText, "yield",
-      "status: Data writing...", "yield", "status: Finish", "yield"}));
+  EXPECT_EQ(
+      Shape(view.log),
+      (Lines{"Picture1: Clear", "Picture2: Clear", "Picture3: Clear", "coefficients",
+             "status: Data reading...", "yield", "paths: " + input + " | " + dir.File("run1.pda"),
+             "yield",
+             // layer 1: frames and axes, then a raw trace per chart
+             "Picture1: SetWindow", "Picture1: Segment green x2", "Picture2: SetWindow",
+             "Picture2: Segment green x2", "Picture3: SetWindow", "Picture3: Segment green x2",
+             "yield", "Picture1: Point fg", "Picture1: LineTo fg x27", "yield",
+             "Picture2: Point fg", "Picture2: LineTo fg x27", "yield", "Picture3: Point fg",
+             "Picture3: LineTo fg x27", "yield", "status: Cycle checking...", "yield x2",
+             // layer 2: a bar per copied sample, blue for cycle 1, red for cycle 2
+             "Picture2: Segment blue x12", "Picture3: Segment blue x12",
+             "Picture2: Segment red x12", "Picture3: Segment red x12", "status: Data averaging...",
+             "yield",
+             // layer 3: the open average cycle in red
+             "Picture1: Point red", "Picture1: LineTo red x11", "Picture2: Point red",
+             "Picture2: LineTo red x11", "Picture3: Point red", "Picture3: LineTo red x11",
+             "result: Vmax " + outcome.VmaxText, "status: Now calculating...", "yield x2",
+             "result: keq " + outcome.keqText, "yield",
+             // layer 4: the secant and the closed centred cycle in blue
+             "Picture1: Segment blue", "Picture1: Point blue", "Picture1: LineTo blue x12", "yield",
+             "result: heq " + outcome.heqText, "result: Period " + outcome.PeriodText, "yield",
+             "status: Data writing...", "yield", "status: Finish", "yield"}));
   EXPECT_EQ(outcome.CycleStep, 12.0);
   EXPECT_EQ(outcome.CycleCount, 2u);
   EXPECT_EQ(outcome.SampleCount, 27u);
@@ -184,7 +184,8 @@ TEST_F(RunFixture, ADataFileNamedPdaIsNeverTouched) {
   EXPECT_FALSE(outcome.Completed);
   EXPECT_EQ(outcome.Stage, RunStage::Preparation);
   EXPECT_FALSE(outcome.ErrorNumber);
-  EXPECT_NE(outcome.Message.find("its result file would replace the data file itself"), std::string::npos);
+  EXPECT_NE(outcome.Message.find("its result file would replace the data file itself"),
+            std::string::npos);
   EXPECT_EQ(ReadFile(input), SquareWaveFile());
   EXPECT_FALSE(std::filesystem::exists(dir.File("run1.pda")));
 }

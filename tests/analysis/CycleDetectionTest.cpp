@@ -17,7 +17,8 @@ SampleSeries WithLoad(const std::vector<double>& loadFromSample1) {
   series.SampleCount = loadFromSample1.size();
   series.Load.push_back(0.0);
   series.Load.insert(series.Load.end(), loadFromSample1.begin(), loadFromSample1.end());
-  for (std::size_t i = 0; i <= series.SampleCount; ++i) series.Time.push_back(static_cast<double>(i));
+  for (std::size_t i = 0; i <= series.SampleCount; ++i)
+    series.Time.push_back(static_cast<double>(i));
   series.Disp.assign(series.SampleCount + 1, 0.0);
   return series;
 }
@@ -40,7 +41,8 @@ TEST(FindCycleStarts, EverySecondSignChangeOfASine) {
 TEST(FindCycleStarts, AZeroLoadCountsButTheNextFiveSamplesAreNotTested) {
   // changes at 2 (counted), then 8 after the pause (not counted), at 14 the
   // zero counts again, and the zeros at 15..19 are passed over
-  const std::vector<double> load = {-1, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 1, 1};
+  const std::vector<double> load = {-1, 1,  1, 1, 1, 1, 1, -1, -1, -1, -1,
+                                    -1, -1, 0, 0, 0, 0, 0, 0,  1,  1};
   EXPECT_EQ(FindCycleStarts(WithLoad(load).Load, load.size()), (Starts{0, 2, 14}));
 }
 
@@ -53,7 +55,7 @@ TEST(CycleStepOf, MeanSpacingRoundedHalfUp) {
       {{0, 10, 115, 221}, 106},       // raw 105.5
       {{0, 1, 200}, 199},
       {{0, 0, 199}, 199},
-      {{0, 10, 209, 209}, 100},       // raw 99.5
+      {{0, 10, 209, 209}, 100},  // raw 99.5
   };
   for (const auto& c : cases) EXPECT_EQ(CycleStepOf(c.starts), c.step);
   // 99.49 and 99.96 as spacings of many starts
@@ -84,7 +86,8 @@ TEST(DetectCycles, FailsInPlainWordsWhenTheDataDoNotHoldACycle) {
     std::vector<double> load;
     const char* message;
   } cases[] = {
-      {"constant load", std::vector<double>(50, 1.0), "Fewer than two cycle starts were found in the load column (0 found)"},
+      {"constant load", std::vector<double>(50, 1.0),
+       "Fewer than two cycle starts were found in the load column (0 found)"},
       {"one sign change", oneChange, "(1 found)"},
   };
   for (const auto& c : cases) {

@@ -29,14 +29,14 @@ TEST(FieldCursor, WalksFieldsAcrossLines) {
     V fields;
   } cases[] = {
       {"a,b\r\nc", V{"a", "b", "c"}},
-      {"a,b\nc", V{"a", "b", "c"}},                // a lone line feed ends a line too
-      {"a,\r\nb", V{"a", "", "b"}},                // a comma at the end leaves an empty field
-      {" 1 , 2\t,3 ", V{"1", "2", "3"}},           // blanks around fields are dropped
-      {"1\r\n\r\n2", V{"1", "", "2"}},             // an empty line is one empty field
-      {"\"x,y\"z,w", V{"x,y", "w"}},               // after the closing quote, up to the comma
+      {"a,b\nc", V{"a", "b", "c"}},       // a lone line feed ends a line too
+      {"a,\r\nb", V{"a", "", "b"}},       // a comma at the end leaves an empty field
+      {" 1 , 2\t,3 ", V{"1", "2", "3"}},  // blanks around fields are dropped
+      {"1\r\n\r\n2", V{"1", "", "2"}},    // an empty line is one empty field
+      {"\"x,y\"z,w", V{"x,y", "w"}},      // after the closing quote, up to the comma
       {" \"a b\" ,c", V{"a b", "c"}},
-      {"\"abc,d\r\ne", V{"abc,d", "e"}},           // an unterminated quote ends with its line
-      {"1\r2,3", V{"1\r2", "3"}},                  // a carriage return alone does not end a line
+      {"\"abc,d\r\ne", V{"abc,d", "e"}},  // an unterminated quote ends with its line
+      {"1\r2,3", V{"1\r2", "3"}},         // a carriage return alone does not end a line
       {"a,", V{"a", ""}},
   };
   for (const auto& c : cases) {
@@ -58,16 +58,16 @@ TEST(FieldNumber, ClassifiesFields) {
     FieldKind kind;
     double value;
   } cases[] = {
-      {"12", FieldKind::Number, 12},        {"", FieldKind::Number, 0},
-      {"-0.5", FieldKind::Number, -0.5},    {"+5", FieldKind::Number, 5},
-      {"1d3", FieldKind::Number, 1000},     {"2.5E-3", FieldKind::Number, 0.0025},
-      {"1.", FieldKind::Number, 1},         {".25", FieldKind::Number, 0.25},
-      {"1e-400", FieldKind::Number, 0},     {"1e400", FieldKind::Overflow, 0},
-      {"-1e309", FieldKind::Overflow, 0},   {"12abc", FieldKind::Text, 0},
-      {"inf", FieldKind::Text, 0},          {"nan", FieldKind::Text, 0},
-      {"0x10", FieldKind::Text, 0},         {"1.2.3", FieldKind::Text, 0},
-      {"--5", FieldKind::Text, 0},          {"1 2", FieldKind::Text, 0},
-      {"Time(s)", FieldKind::Text, 0},      {"1e", FieldKind::Text, 0},
+      {"12", FieldKind::Number, 12},      {"", FieldKind::Number, 0},
+      {"-0.5", FieldKind::Number, -0.5},  {"+5", FieldKind::Number, 5},
+      {"1d3", FieldKind::Number, 1000},   {"2.5E-3", FieldKind::Number, 0.0025},
+      {"1.", FieldKind::Number, 1},       {".25", FieldKind::Number, 0.25},
+      {"1e-400", FieldKind::Number, 0},   {"1e400", FieldKind::Overflow, 0},
+      {"-1e309", FieldKind::Overflow, 0}, {"12abc", FieldKind::Text, 0},
+      {"inf", FieldKind::Text, 0},        {"nan", FieldKind::Text, 0},
+      {"0x10", FieldKind::Text, 0},       {"1.2.3", FieldKind::Text, 0},
+      {"--5", FieldKind::Text, 0},        {"1 2", FieldKind::Text, 0},
+      {"Time(s)", FieldKind::Text, 0},    {"1e", FieldKind::Text, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -90,7 +90,8 @@ TEST(FieldNumber, BitIdenticalToCorrectRounding) {
   std::uniform_int_distribution<long long> mantissa(0, 999999999999999999LL);
   std::uniform_int_distribution<int> digits(1, 19), point(0, 19), exponent(-30, 30);
   for (int k = 0; k < 200000; ++k) {
-    std::string text = std::to_string(mantissa(random)).substr(0, static_cast<std::size_t>(digits(random)));
+    std::string text =
+        std::to_string(mantissa(random)).substr(0, static_cast<std::size_t>(digits(random)));
     const auto at = static_cast<std::size_t>(point(random));
     if (at < text.size()) text.insert(at, ".");
     if (k % 3 == 0) text += "e" + std::to_string(exponent(random));

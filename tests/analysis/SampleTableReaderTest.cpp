@@ -24,13 +24,15 @@ struct Read {
   SeriesExtremes extremes;
 };
 
-Read ReadText(const std::string& text, AnalysisSettings settings = {}, Coefficients coefficients = {}) {
+Read ReadText(const std::string& text, AnalysisSettings settings = {},
+              Coefficients coefficients = {}) {
   Read read;
   read.series = ReadSampleTable(text, settings, coefficients, read.extremes, {});
   return read;
 }
 
-int ErrorNumberOf(const std::string& text, AnalysisSettings settings = {}, Coefficients coefficients = {}) {
+int ErrorNumberOf(const std::string& text, AnalysisSettings settings = {},
+                  Coefficients coefficients = {}) {
   try {
     ReadText(text, settings, coefficients);
   } catch (const RuntimeError& error) {
@@ -57,11 +59,11 @@ TEST(ReadSampleTable, HundredLinesOfFiveFields) {
 TEST(ReadSampleTable, LineEndsAndTrailingBlankLinesDoNotChangeTheSamples) {
   const Read reference = ReadText(FiveColumnLines(20));
   const std::string variants[] = {
-      FiveColumnLines(20, "\n"),                   // lone line feeds
-      FiveColumnLines(20) + "\r\n",                // one blank line at the end
-      FiveColumnLines(20) + "  \r\n\t\r\n\r\n",    // several, some with blanks
+      FiveColumnLines(20, "\n"),                                      // lone line feeds
+      FiveColumnLines(20) + "\r\n",                                   // one blank line at the end
+      FiveColumnLines(20) + "  \r\n\t\r\n\r\n",                       // several, some with blanks
       FiveColumnLines(20).substr(0, FiveColumnLines(20).size() - 2),  // no final line end
-      "\xEF\xBB\xBF" + FiveColumnLines(20),        // a byte-order mark
+      "\xEF\xBB\xBF" + FiveColumnLines(20),                           // a byte-order mark
   };
   for (const auto& text : variants) {
     const Read read = ReadText(text);
@@ -120,7 +122,7 @@ TEST(ReadSampleTable, ScaledValuesAreFormedInDoubleFromTheSingleCoefficient) {
 
 TEST(ReadSampleTable, SentinelsStayWhenASeriesLiesBeyondThem) {
   const Read read = ReadText("1,0,0,2000000,-3000000\r\n2,0,0,1500000,-2000000\r\n");
-  EXPECT_EQ(read.extremes.LoadMin, 999999.0f);   // every load lies above it
+  EXPECT_EQ(read.extremes.LoadMin, 999999.0f);  // every load lies above it
   EXPECT_EQ(read.extremes.LoadMax, 2000000.0f);
   EXPECT_EQ(read.extremes.DispMax, -999999.0f);  // every displacement lies below it
   EXPECT_EQ(read.extremes.DispMin, -3000000.0f);
@@ -138,7 +140,11 @@ TEST(ReadSampleTable, Failures) {
     Coefficients coefficients;
     int number;
   } cases[] = {
-      {"header text in a selected column", "Time,Step,Ch,Load,Disp\r\n" + FiveColumnLines(3), {}, {}, 13},
+      {"header text in a selected column",
+       "Time,Step,Ch,Load,Disp\r\n" + FiveColumnLines(3),
+       {},
+       {},
+       13},
       {"a word in the load column", "1,2,3,4,5\r\n1,2,3,x,5\r\n", {}, {}, 13},
       {"12abc", "1,2,3,12abc,5\r\n", {}, {}, 13},
       {"inf", "1,2,3,inf,5\r\n", {}, {}, 13},

@@ -42,7 +42,8 @@ TEST(DrawLayer1, TimesBelowZeroGiveAPositiveLeftEdge) {
   EXPECT_EQ(l[4], "Picture2: Segment 2.1 0 4.2 0 green");
   EXPECT_EQ(l[6], "Picture3: SetWindow 2.1 4.2 4.2 3.15");
   EXPECT_EQ(l[9], "Picture1: Point 3 1 fg");
-  EXPECT_EQ(l[10], "Picture1: LineTo 3 1 fg");  // the trace starts with a line to its own first point
+  EXPECT_EQ(l[10],
+            "Picture1: LineTo 3 1 fg");  // the trace starts with a line to its own first point
 }
 
 }  // namespace

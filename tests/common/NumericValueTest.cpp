@@ -15,11 +15,10 @@ TEST(NumericValue, ReadsTheLeadingNumberOfATypedText) {
     const char* text;
     double value;
   } cases[] = {
-      {"12", 12},          {"  -3.5e2x", -350}, {"abc", 0},       {"", 0},
-      {"1e", 1},           {"1e+", 1},          {"1d2", 100},     {"1D-1", 0.1},
-      {".5", 0.5},         {"5.", 5},           {"-", 0},         {"+7", 7},
-      {"1.2.3", 1.2},      {"--5", 0},          {"\t 2.5 kN", 2.5}, {"1 2", 1},
-      {"1e400", inf},      {"-1e400", -inf},    {"1e-400", 0},    {"0x10", 0},
+      {"12", 12}, {"  -3.5e2x", -350}, {"abc", 0},       {"", 0},       {"1e", 1},
+      {"1e+", 1}, {"1d2", 100},        {"1D-1", 0.1},    {".5", 0.5},   {"5.", 5},
+      {"-", 0},   {"+7", 7},           {"1.2.3", 1.2},   {"--5", 0},    {"\t 2.5 kN", 2.5},
+      {"1 2", 1}, {"1e400", inf},      {"-1e400", -inf}, {"1e-400", 0}, {"0x10", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -30,7 +29,8 @@ TEST(NumericValue, ReadsTheLeadingNumberOfATypedText) {
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
   const struct {
     double value, whole;
-  } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.4999, 2}, {2.5001, 3}, {0.5, 0}, {-0.5, 0}, {7, 7}};
+  } cases[] = {{2.5, 2},    {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.4999, 2},
+               {2.5001, 3}, {0.5, 0}, {-0.5, 0},  {7, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(RoundHalfEven(c.value), c.whole);
@@ -42,9 +42,16 @@ TEST(WholeNumber16, FitsSixteenBitsOrNothing) {
     const char* text;
     std::optional<std::int16_t> whole;
   } cases[] = {
-      {"2.5", 2},         {"3.5", 4},          {"word", 0},         {"-3", -3},
-      {"32767.4", 32767}, {"32767.5", std::nullopt}, {"-32768", -32768}, {"-32768.6", std::nullopt},
-      {"1e9", std::nullopt}, {"1e400", std::nullopt},
+      {"2.5", 2},
+      {"3.5", 4},
+      {"word", 0},
+      {"-3", -3},
+      {"32767.4", 32767},
+      {"32767.5", std::nullopt},
+      {"-32768", -32768},
+      {"-32768.6", std::nullopt},
+      {"1e9", std::nullopt},
+      {"1e400", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -80,11 +87,11 @@ TEST(IsDecimalNumber, AcceptsOnlyWholeDecimalNumbers) {
     const char* text;
     bool number;
   } cases[] = {
-      {"12", true},    {"-0.5", true},  {"+5", true},   {"1.", true},     {".5", true},
-      {"1e5", true},   {"1E-5", true},  {"1d3", true},  {"2D+2", true},   {"", false},
-      {".", false},    {"-", false},    {"1e", false},  {"1e+", false},   {"12abc", false},
-      {"inf", false},  {"nan", false},  {"0x10", false}, {"1.2.3", false}, {"--5", false},
-      {" 1", false},   {"1 ", false},   {"1,5", false},
+      {"12", true},   {"-0.5", true}, {"+5", true},    {"1.", true},     {".5", true},
+      {"1e5", true},  {"1E-5", true}, {"1d3", true},   {"2D+2", true},   {"", false},
+      {".", false},   {"-", false},   {"1e", false},   {"1e+", false},   {"12abc", false},
+      {"inf", false}, {"nan", false}, {"0x10", false}, {"1.2.3", false}, {"--5", false},
+      {" 1", false},  {"1 ", false},  {"1,5", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

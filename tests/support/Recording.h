@@ -28,7 +28,8 @@ inline std::string ColourName(Colour colour) {
 // stand for.
 class RecordingChart : public ChartSurface {
  public:
-  RecordingChart(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+  RecordingChart(std::string name, std::vector<std::string>& log)
+      : name_(std::move(name)), log_(log) {}
   void Clear() override { Add("Clear"); }
   void SetWindow(double l, double t, double r, double b) override {
     Add("SetWindow " + Num(l) + " " + Num(t) + " " + Num(r) + " " + Num(b));
