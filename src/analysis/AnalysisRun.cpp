@@ -5,6 +5,7 @@
 #include "analysis/AverageCycle.h"
 #include "analysis/CycleDetection.h"
 #include "analysis/DataFile.h"
+#include "analysis/FileReplacement.h"
 #include "analysis/OutputPath.h"
 #include "analysis/ResultFile.h"
 #include "analysis/RuntimeError.h"
@@ -104,7 +105,7 @@ RunOutcome AnalysisRun::Run() {
           "end in .csv) and start again.",
           std::nullopt);
     }
-    WriteWholeFile(outcome.OutputPath, "Test output\r\n");
+    ReplaceFileContent(outcome.OutputPath, "Test output\r\n");
   } catch (const RuntimeError& error) {
     return failGuarded(kOutputBusyMessage, error);
   }

@@ -25,8 +25,4 @@ class FileBytes {
 // FIFO, a device) is refused before any read. Failures are RuntimeErrors.
 FileBytes ReadWholeFile(const std::string& path);
 
-// Creates or truncates the file and writes the text into it. Failures are
-// RuntimeErrors.
-void WriteWholeFile(const std::string& path, std::string_view text);
-
 }  // namespace hystrel

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "analysis/DataFile.h"
+#include "analysis/FileReplacement.h"
 #include "common/NumberText.h"
 
 namespace hystrel {
@@ -55,7 +55,7 @@ void WriteResultFile(const std::string& outputPath, const std::string& inputPath
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  WriteWholeFile(outputPath, ResultFileText(inputPath, values, series, local));
+  ReplaceFileContent(outputPath, ResultFileText(inputPath, values, series, local));
 }
 
 }  // namespace hystrel

@@ -28,6 +28,9 @@ class TempDir {
     return path;
   }
   const std::filesystem::path& Path() const { return path_; }
+  static void WriteAt(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
 
  private:
   std::filesystem::path path_;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hystrel {
+
+// Gives the file at `path` the new content so that at every moment the path
+// holds either its previous content or the whole new one: the text goes into
+// a temporary file in the same folder, which is flushed to the disk and then
+// renamed over the path. A path that is a folder, a FIFO or a device is
+// refused (error 75). Failures are RuntimeErrors with the classic numbers
+// (61 disk full, 70 permission denied, 75 access error, 76 path not found).
+void ReplaceFileContent(const std::string& path, std::string_view text);
+
+// The name of the temporary file for `path` of the process `pid`, and whether
+// a file name is such a temporary name for `path` (then `pid` is set).
+std::string TemporaryNameFor(const std::string& fileName, long pid);
+bool IsTemporaryNameFor(const std::string& candidate, const std::string& fileName, long& pid);
+
+}  // namespace hystrel
