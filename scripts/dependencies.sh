@@ -6,6 +6,7 @@ HYSTREL_PACKAGES=(
   qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev libgtest-dev
   fonts-ipafont-gothic fonts-liberation2
   xvfb xauth xdotool
+  strace e2fsprogs util-linux
 )
 
 install_missing_packages() {
@@ -22,6 +23,9 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
 }
+
+# The test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitizer_flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 build_project() {
   local build_dir=$1

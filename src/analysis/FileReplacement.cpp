@@ -35,8 +35,9 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 // The file that is replaced: a symbolic link to a file keeps its link, and
 // the file it points to gets the new content.
-std::string TargetOf(const std::string& path, struct stat& info, bool& exists) {
+std::string TargetOf(const std::string& path, struct stat& info, bool& exists, int& err) {
   exists = ::stat(path.c_str(), &info) == 0;
+  err = exists ? 0 : errno;  // before any allocation, which may change errno
   if (!exists) return path;
   struct stat link {};
   if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -103,20 +104,20 @@ bool IsTemporaryNameFor(const std::string& candidate, const std::string& fileNam
 void ReplaceFileContent(const std::string& path, std::string_view text) {
   struct stat info {};
   bool exists = false;
-  const std::string target = TargetOf(path, info, exists);
+  int err = 0;
+  const std::string target = TargetOf(path, info, exists, err);
   if (exists && !S_ISREG(info.st_mode)) {
     throw RuntimeError(error_number::kPathFileAccessError, "not a regular file: " + path);
   }
-  if (!exists && errno != ENOENT)
-    FailWithErrno(OpenErrorNumber(errno), "cannot examine", path, errno);
+  if (!exists && err != ENOENT) FailWithErrno(OpenErrorNumber(err), "cannot examine", path, err);
   const PathParts parts = Split(target);
   RemoveLeftovers(parts);
 
   // An unnamed file vanishes by itself if the program dies while writing it;
   // a disk that cannot make one gets a named temporary file instead.
+  const std::string temporary = Join(parts.folder, TemporaryNameFor(parts.name, ::getpid()));
   bool unnamed = true;
   int fd = ::open(parts.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  const std::string temporary = Join(parts.folder, TemporaryNameFor(parts.name, ::getpid()));
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     unnamed = false;
     ::unlink(temporary.c_str());
