@@ -9,7 +9,7 @@ install_missing_packages
 build_project build -DHYSTREL_BUILD_TESTS=OFF
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/src/ui/hystrel ]; then
-  exec build/src/ui/hystrel "$@"
+  exec build/src/ui/hystrel
 fi
 
 echo "No display: analysing the example with the batch tool."

@@ -70,7 +70,9 @@ RunOutcome AnalysisRun::Run() {
     return fail(prefix + std::to_string(error.Number()) + ")", error.Number());
   };
 
-  // Reset
+  // Reset. The run keeps the settings of the moment Start was pressed: a box
+  // edited while the run yields does not change the run in progress.
+  const AnalysisSettings settings = state_.Settings;
   state_.Indices = ResponseIndices{};
   ClearAll(charts);
   Coefficients coefficients;
@@ -88,7 +90,7 @@ RunOutcome AnalysisRun::Run() {
   outcome.Stage = RunStage::Preparation;
   view_.SetStatus("Data reading...");
   view_.Yield();
-  const std::string inputPath = state_.Settings.InputPath;
+  const std::string& inputPath = settings.InputPath;
   outcome.InputPath = inputPath;
   if (inputPath.empty()) {
     outcome.NoInput = true;  // no file was ever chosen: stop silently
@@ -117,7 +119,7 @@ RunOutcome AnalysisRun::Run() {
   SampleSeries series;
   try {
     const FileBytes file = ReadWholeFile(inputPath);
-    series = ReadSampleTable(file.View(), state_.Settings, coefficients, state_.Extremes,
+    series = ReadSampleTable(file.View(), settings, coefficients, state_.Extremes,
                              [this] { view_.KeepResponsive(); });
   } catch (const RuntimeError& error) {
     return failGuarded(kDataErrorMessage, error);

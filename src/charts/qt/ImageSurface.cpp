@@ -1,0 +1,231 @@
+#include "charts/qt/ImageSurface.h"
+
+#include <algorithm>
+
+#include "charts/qt/PixelCanvas.h"
+
+namespace hystrel {
+namespace {
+
+std::uint32_t PixelColour(Colour colour) {
+  if (!colour) return qRgb(0, 0, 0);  // the foreground colour
+  return qRgb(colour->Red, colour->Green, colour->Blue);
+}
+
+struct Pixel {
+  int X;
+  int Y;
+  friend bool operator==(const Pixel&, const Pixel&) = default;
+};
+
+Pixel PixelAt(double x, double y) { return {PixelOf(x), PixelOf(y)}; }
+
+// Draws a trace as a polyline, keeping of each run of consecutive points in
+// one pixel column only the first, the lowest, the highest and the last.
+// The segments inside such a run are vertical, so the run covers exactly the
+// rows between its lowest and highest point, whatever their order, and so
+// does the reduced run; its first and last point join it to its neighbours
+// as before.
+class PolylineBatch {
+ public:
+  PolylineBatch(PixelCanvas& canvas, std::uint32_t colour) : canvas_(canvas), colour_(colour) {}
+
+  void Add(Pixel p) {
+    if (active_ && p.X == first_.X) {
+      if (p.Y < low_.Y) low_ = p;
+      if (p.Y > high_.Y) high_ = p;
+      last_ = p;
+      ++added_;
+      return;
+    }
+    FlushColumn();
+    active_ = true;
+    first_ = low_ = high_ = last_ = p;
+    ++added_;
+  }
+
+  // Ends the polyline: the next point starts a new one.
+  void Break() {
+    FlushColumn();
+    if (added_ >= 2 && !drawn_ && started_) canvas_.Plot(end_.X, end_.Y, colour_);  // one pixel
+    started_ = false;
+    drawn_ = false;
+    added_ = 0;
+  }
+
+ private:
+  void FlushColumn() {
+    if (!active_) return;
+    Push(first_);
+    Push(low_);
+    Push(high_);
+    Push(last_);
+    active_ = false;
+  }
+
+  void Push(Pixel p) {
+    if (!started_) {
+      started_ = true;
+      end_ = p;
+      return;
+    }
+    if (p == end_) return;
+    canvas_.Line(end_.X, end_.Y, p.X, p.Y, colour_);
+    drawn_ = true;
+    end_ = p;
+  }
+
+  PixelCanvas& canvas_;
+  std::uint32_t colour_;
+  Pixel first_{}, low_{}, high_{}, last_{}, end_{};
+  bool active_ = false;
+  bool started_ = false;
+  bool drawn_ = false;
+  std::size_t added_ = 0;
+};
+
+}  // namespace
+
+ImageSurface::ImageSurface(QSize size, QColor background) : background_(background) {
+  Resize(size);
+}
+
+void ImageSurface::Resize(QSize size) {
+  image_ = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  window_ = WorldWindow{0.0, 0.0, static_cast<double>(image_.width()),
+                        static_cast<double>(image_.height())};
+  mapping_ = PixelMapping(window_, image_.width(), image_.height());
+  Clear();
+}
+
+void ImageSurface::Clear() {
+  image_.fill(background_);
+  currentX_ = 0.0;
+  currentY_ = 0.0;
+}
+
+void ImageSurface::SetWindow(double xLeft, double yTop, double xRight, double yBottom) {
+  window_ = WorldWindow{xLeft, yTop, xRight, yBottom};
+  mapping_ = PixelMapping(window_, image_.width(), image_.height());
+}
+
+PixelCanvas ImageSurface::Canvas() {
+  return PixelCanvas(reinterpret_cast<std::uint32_t*>(image_.bits()), image_.width(),
+                     image_.height(), image_.bytesPerLine() / 4);
+}
+
+void ImageSurface::DrawLine(PixelCanvas& canvas, const PixelLine& line, std::uint32_t colour) const {
+  if (IsSafePixel(line.X0) && IsSafePixel(line.Y0) && IsSafePixel(line.X1) &&
+      IsSafePixel(line.Y1)) {
+    canvas.Line(PixelOf(line.X0), PixelOf(line.Y0), PixelOf(line.X1), PixelOf(line.Y1), colour);
+    return;
+  }
+  const auto clipped = ClipLine(line, -1.0, -1.0, image_.width() + 1.0, image_.height() + 1.0);
+  if (clipped) {
+    canvas.Line(PixelOf(clipped->X0), PixelOf(clipped->Y0), PixelOf(clipped->X1),
+                PixelOf(clipped->Y1), colour);
+  }
+}
+
+void ImageSurface::Point(double x, double y, Colour colour) {
+  const double px = mapping_.X(x);
+  const double py = mapping_.Y(y);
+  if (px >= 0.0 && px < image_.width() && py >= 0.0 && py < image_.height()) {
+    Canvas().Plot(PixelOf(px), PixelOf(py), PixelColour(colour));
+  }
+  currentX_ = x;
+  currentY_ = y;
+}
+
+void ImageSurface::LineTo(double x, double y, Colour colour) {
+  Segment(currentX_, currentY_, x, y, colour);
+}
+
+void ImageSurface::Segment(double xa, double ya, double xb, double yb, Colour colour) {
+  PixelCanvas canvas = Canvas();
+  DrawLine(canvas, PixelLine{mapping_.X(xa), mapping_.Y(ya), mapping_.X(xb), mapping_.Y(yb)},
+           PixelColour(colour));
+  currentX_ = xb;
+  currentY_ = yb;
+}
+
+void ImageSurface::Polyline(const double* xs, const double* ys, std::size_t count,
+                            Colour colour) {
+  if (!batching_) {
+    ChartSurface::Polyline(xs, ys, count, colour);
+    return;
+  }
+  if (count == 0) return;
+  PixelCanvas canvas = Canvas();
+  const std::uint32_t pixel = PixelColour(colour);
+  PolylineBatch batch(canvas, pixel);
+
+  double px = mapping_.X(currentX_);
+  double py = mapping_.Y(currentY_);
+  bool safe = IsSafePixel(px) && IsSafePixel(py);
+  if (safe) batch.Add(PixelAt(px, py));
+  for (std::size_t k = 0; k < count; ++k) {
+    const double qx = mapping_.X(xs[k]);
+    const double qy = mapping_.Y(ys[k]);
+    const bool qSafe = IsSafePixel(qx) && IsSafePixel(qy);
+    if (safe && qSafe) {
+      batch.Add(PixelAt(qx, qy));
+    } else {
+      // A point far outside (or not a number) breaks the polyline: the
+      // segment that touches it is clipped on its own.
+      batch.Break();
+      DrawLine(canvas, PixelLine{px, py, qx, qy}, pixel);
+      if (qSafe) batch.Add(PixelAt(qx, qy));
+    }
+    px = qx;
+    py = qy;
+    safe = qSafe;
+  }
+  batch.Break();
+  currentX_ = xs[count - 1];
+  currentY_ = ys[count - 1];
+}
+
+void ImageSurface::Bars(const double* xs, const double* ys, std::size_t count, Colour colour) {
+  if (!batching_) {
+    ChartSurface::Bars(xs, ys, count, colour);
+    return;
+  }
+  if (count == 0) return;
+  currentX_ = xs[count - 1];
+  currentY_ = ys[count - 1];
+  PixelCanvas canvas = Canvas();
+  const std::uint32_t pixel = PixelColour(colour);
+  const double width = image_.width();
+  const double height = image_.height();
+  // Rows and columns are clamped just outside the image: a vertical line
+  // loses nothing by it.
+  const auto row = [height](double p) { return PixelOf(std::clamp(p, -1.0, height)); };
+  const int baseline = row(mapping_.Y(0.0));
+  int column = 0;
+  int low = 0;
+  int high = 0;
+  bool active = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    const double px = mapping_.X(xs[k]);
+    const double py = mapping_.Y(ys[k]);
+    if (std::isnan(px) || std::isnan(py)) continue;
+    const int c = PixelOf(std::clamp(px, -1.0, width));
+    const int end = row(py);
+    // Every bar of a column starts on the baseline, so together they cover
+    // the rows from the lowest to the highest end.
+    if (active && c == column) {
+      low = std::min(low, end);
+      high = std::max(high, end);
+      continue;
+    }
+    if (active) canvas.VerticalRun(column, low, high, pixel);
+    active = true;
+    column = c;
+    low = std::min(baseline, end);
+    high = std::max(baseline, end);
+  }
+  if (active) canvas.VerticalRun(column, low, high, pixel);
+}
+
+}  // namespace hystrel

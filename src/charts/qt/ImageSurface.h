@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <cstdint>
+
+#include "charts/ChartSurface.h"
+#include "charts/qt/PixelMapping.h"
+
+namespace hystrel {
+
+class PixelCanvas;
+
+// A ChartSurface that draws on an image, one pixel wide and without
+// antialiasing, straight into the image's memory. Until SetWindow is called the world window is the image's own
+// pixel grid. Traces and bars handed over as a batch are drawn as a whole:
+// consecutive points that fall in one pixel column are reduced to the first,
+// the lowest, the highest and the last of them, and consecutive bars in one
+// pixel column to the one bar that covers them all, which leaves the pixels
+// covered as they are while a ten-million-sample trace shrinks to a few
+// thousand lines.
+class ImageSurface final : public ChartSurface {
+ public:
+  explicit ImageSurface(QSize size = QSize(1, 1), QColor background = Qt::white);
+
+  // Starts over with a cleared image of the new size.
+  void Resize(QSize size);
+  const QImage& Image() const { return image_; }
+  QColor Background() const { return background_; }
+
+  // With batching off, Polyline and Bars draw one LineTo or Segment at a
+  // time; the two ways must give the same picture to the eye.
+  void SetBatching(bool on) { batching_ = on; }
+
+  void Clear() override;
+  void SetWindow(double xLeft, double yTop, double xRight, double yBottom) override;
+  void Point(double x, double y, Colour colour) override;
+  void LineTo(double x, double y, Colour colour) override;
+  void Segment(double xa, double ya, double xb, double yb, Colour colour) override;
+  void Polyline(const double* xs, const double* ys, std::size_t count, Colour colour) override;
+  void Bars(const double* xs, const double* ys, std::size_t count, Colour colour) override;
+
+ private:
+  PixelCanvas Canvas();
+  // Draws the line between two fractional pixel positions, clipping it in
+  // double precision first when an end lies far outside the image.
+  void DrawLine(PixelCanvas& canvas, const PixelLine& line, std::uint32_t colour) const;
+
+  QColor background_;
+  QImage image_;
+  WorldWindow window_;
+  PixelMapping mapping_;
+  double currentX_ = 0.0;
+  double currentY_ = 0.0;
+  bool batching_ = true;
+};
+
+}  // namespace hystrel

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace hystrel {
+
+// One-pixel drawing on a 32-bit image in memory: points, lines with both
+// ends drawn (Bresenham's steps, so a line and its pieces cover the same
+// pixels whichever way they are batched) and vertical runs. Everything
+// outside the image is left out.
+class PixelCanvas {
+ public:
+  PixelCanvas(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride)
+      : pixels_(pixels), width_(width), height_(height), stride_(stride) {}
+
+  bool Inside(int x, int y) const { return x >= 0 && x < width_ && y >= 0 && y < height_; }
+
+  void Plot(int x, int y, std::uint32_t colour) {
+    if (Inside(x, y)) At(x, y) = colour;
+  }
+
+  // Coordinates are expected within a few ten thousand pixels of the image.
+  void Line(int x0, int y0, int x1, int y1, std::uint32_t colour) {
+    if (x0 == x1) {
+      VerticalRun(x0, y0 < y1 ? y0 : y1, y0 < y1 ? y1 : y0, colour);
+      return;
+    }
+    const bool checked = !Inside(x0, y0) || !Inside(x1, y1);
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+      if (!checked || Inside(x0, y0)) At(x0, y0) = colour;
+      if (x0 == x1 && y0 == y1) break;
+      const int twice = 2 * error;
+      if (twice >= dy) {
+        error += dy;
+        x0 += sx;
+      }
+      if (twice <= dx) {
+        error += dx;
+        y0 += sy;
+      }
+    }
+  }
+
+  // Rows top to bottom (inclusive) of one column.
+  void VerticalRun(int x, int top, int bottom, std::uint32_t colour) {
+    if (x < 0 || x >= width_) return;
+    if (top < 0) top = 0;
+    if (bottom >= height_) bottom = height_ - 1;
+    for (int y = top; y <= bottom; ++y) At(x, y) = colour;
+  }
+
+ private:
+  std::uint32_t& At(int x, int y) {
+    return pixels_[static_cast<std::ptrdiff_t>(y) * stride_ + x];
+  }
+
+  std::uint32_t* pixels_;
+  int width_;
+  int height_;
+  std::ptrdiff_t stride_;
+};
+
+}  // namespace hystrel

@@ -1,0 +1,217 @@
+#include "ui/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <exception>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/RuntimeError.h"
+#include "charts/ChartLayers.h"
+#include "charts/qt/ChartWidget.h"
+#include "ui/FormBuilder.h"
+#include "ui/MessageBox.h"
+#include "ui/OpenSaveDialog.h"
+#include "ui/ParameterBoxes.h"
+#include "ui/PreviewLoader.h"
+#include "ui/WindowPlacement.h"
+
+namespace hystrel::ui {
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+void ClearBoxes(std::initializer_list<QLineEdit*> boxes) {
+  for (QLineEdit* box : boxes) box->clear();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Hystrel"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+
+  const FormControls controls = BuildForm(*this, MainFormTable());
+  fileOpenButton_ = controls.Get<QPushButton>("Command2");
+  startButton_ = controls.Get<QPushButton>("Command1");
+  exitButton_ = controls.Get<QPushButton>("Command4");
+  statusLine_ = controls.Get<QLineEdit>("Text1");
+  vmaxBox_ = controls.Get<QLineEdit>("Text9");
+  keqBox_ = controls.Get<QLineEdit>("Text12");
+  heqBox_ = controls.Get<QLineEdit>("Text13");
+  periodBox_ = controls.Get<QLineEdit>("Text14");
+  timeColumnBox_ = controls.Get<QLineEdit>("Text3");
+  timeCoefficientBox_ = controls.Get<QLineEdit>("Text6");
+  loadColumnBox_ = controls.Get<QLineEdit>("Text4");
+  loadCoefficientBox_ = controls.Get<QLineEdit>("Text7");
+  dispColumnBox_ = controls.Get<QLineEdit>("Text5");
+  dispCoefficientBox_ = controls.Get<QLineEdit>("Text8");
+  skipLinesBox_ = controls.Get<QLineEdit>("Text10");
+  inputPathBox_ = controls.Get<QLineEdit>(ArrayMember("Text2", 0));
+  outputPathBox_ = controls.Get<QLineEdit>(ArrayMember("Text2", 1));
+  for (int k = 0; k < kPreviewRowCount; ++k) {
+    previewRows_[static_cast<std::size_t>(k)] = controls.Get<QLineEdit>(ArrayMember("Text11", k));
+  }
+  loadDispChart_ = controls.Get<ChartWidget>("Picture1");
+  loadTimeChart_ = controls.Get<ChartWidget>("Picture2");
+  dispTimeChart_ = controls.Get<ChartWidget>("Picture3");
+
+  QWidget* order[] = {fileOpenButton_,     startButton_,   exitButton_,         timeColumnBox_,
+                      timeCoefficientBox_, loadColumnBox_, loadCoefficientBox_, dispColumnBox_,
+                      dispCoefficientBox_, skipLinesBox_};
+  for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
+
+  ConnectParameterBoxes();
+  connect(fileOpenButton_, &QPushButton::clicked, this, &MainWindow::OnFileOpen);
+  connect(startButton_, &QPushButton::clicked, this, &MainWindow::OnStart);
+  connect(exitButton_, &QPushButton::clicked, this, &MainWindow::OnExit);
+
+  // The load event.
+  PlaceFixedForm(*this, kMainFormWidth, kMainFormHeight);
+  SetDefaults();
+  fileOpenButton_->setFocus();
+}
+
+void MainWindow::ConnectParameterBoxes() {
+  // Every change of a box, each keystroke included, updates its setting.
+  const auto column = [this](QLineEdit* box, std::int16_t AnalysisSettings::*setting) {
+    connect(box, &QLineEdit::textChanged, this, [this, setting](const QString& text) {
+      state_.Settings.*setting = ColumnSetting(text.toStdString(), state_.Settings.*setting);
+    });
+  };
+  column(timeColumnBox_, &AnalysisSettings::TimeColumn);
+  column(loadColumnBox_, &AnalysisSettings::LoadColumn);
+  column(dispColumnBox_, &AnalysisSettings::DispColumn);
+  connect(skipLinesBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    state_.Settings.SkipLines = SkipSetting(text.toStdString(), state_.Settings.SkipLines);
+  });
+}
+
+void MainWindow::SetDefaults() {
+  timeColumnBox_->setText(QStringLiteral("1"));
+  loadColumnBox_->setText(QStringLiteral("4"));
+  dispColumnBox_->setText(QStringLiteral("5"));
+  timeCoefficientBox_->setText(QStringLiteral("1"));
+  loadCoefficientBox_->setText(QStringLiteral("1"));
+  dispCoefficientBox_->setText(QStringLiteral("1"));
+  skipLinesBox_->setText(QStringLiteral("0"));
+  ClearBoxes({vmaxBox_, keqBox_, heqBox_, periodBox_, statusLine_, inputPathBox_, outputPathBox_});
+  for (QLineEdit* row : previewRows_) row->clear();
+}
+
+void MainWindow::OnFileOpen() {
+  if (runInProgress_) return;  // a run is yielding: it is not interrupted
+  // the preview rows stay: a cancelled dialog keeps the earlier file's
+  ClearBoxes({statusLine_, vmaxBox_, keqBox_, heqBox_, periodBox_, inputPathBox_, outputPathBox_});
+  {
+    OpenSaveDialog dialog(state_.Settings, [this] { LoadPreview(); }, this);
+    dialog.PrepareOpenMode();
+    dialog.exec();
+  }
+  startButton_->setEnabled(true);
+  ClearAll(Charts());
+}
+
+void MainWindow::OnStart() {
+  if (runInProgress_) return;  // Start during a yield does not start a second run
+  runInProgress_ = true;
+  try {
+    AnalysisRun(state_, *this).Run();
+  } catch (const RunCancelled&) {
+    // Exit or the close box during the run: it has unwound and closed its file
+  } catch (const std::exception& failure) {
+    statusLine_->clear();
+    ShowMessage(failure.what(), "Error");
+  }
+  runInProgress_ = false;
+  if (exitRequested_) {
+    exitRequested_ = false;
+    close();
+  }
+}
+
+void MainWindow::OnExit() {
+  if (runInProgress_) {
+    exitRequested_ = true;  // the run's next yield ends it; the Start handler closes
+    return;
+  }
+  close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (runInProgress_) {
+    exitRequested_ = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void MainWindow::LoadPreview() {
+  const QString path = Text(state_.Settings.InputPath);
+  const PreviewLines preview = ReadPreviewLines(path, kPreviewRowCount);
+  if (!preview.Error.isEmpty()) {
+    ShowExclamation(this,
+                    QStringLiteral("The file %1 cannot be read for the preview: %2")
+                        .arg(QDir::toNativeSeparators(path), preview.Error),
+                    QString::fromLatin1(kProgramTitle));
+    return;
+  }
+  for (qsizetype k = 0; k < preview.Lines.size(); ++k) {
+    previewRows_[static_cast<std::size_t>(k)]->setText(preview.Lines[k]);
+  }
+}
+
+void MainWindow::SetStatus(const std::string& text) { statusLine_->setText(Text(text)); }
+
+void MainWindow::ShowPaths(const std::string& input, const std::string& output) {
+  inputPathBox_->setText(Text(input));
+  outputPathBox_->setText(Text(output));
+}
+
+void MainWindow::ShowResult(ResultIndex index, const std::string& text) {
+  switch (index) {
+    case ResultIndex::Vmax:
+      vmaxBox_->setText(Text(text));
+      break;
+    case ResultIndex::keq:
+      keqBox_->setText(Text(text));
+      break;
+    case ResultIndex::heq:
+      heqBox_->setText(Text(text));
+      break;
+    case ResultIndex::Period:
+      periodBox_->setText(Text(text));
+      break;
+  }
+}
+
+CoefficientTextSet MainWindow::CoefficientTexts() {
+  return {timeCoefficientBox_->text().toStdString(), loadCoefficientBox_->text().toStdString(),
+          dispCoefficientBox_->text().toStdString()};
+}
+
+void MainWindow::ThrowIfExitRequested() const {
+  if (exitRequested_) throw RunCancelled();
+}
+
+void MainWindow::Yield() {
+  ThrowIfExitRequested();
+  QCoreApplication::processEvents();
+  ThrowIfExitRequested();
+}
+
+void MainWindow::KeepResponsive() { Yield(); }
+
+void MainWindow::ShowMessage(const std::string& text, const std::string& caption) {
+  ShowExclamation(this, Text(text), Text(caption));
+}
+
+ChartSet MainWindow::Charts() { return {loadDispChart_, loadTimeChart_, dispTimeChart_}; }
+
+}  // namespace hystrel::ui

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "analysis/AnalysisState.h"
+#include "analysis/RunView.h"
+#include "ui/MainFormLayout.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace hystrel {
+class ChartWidget;
+}
+
+namespace hystrel::ui {
+
+// The program's main window (Form1): parameter boxes that keep the settings
+// up to date, File Open, Start and Exit, the status and result boxes, the
+// three charts and the data-file panel with its preview. It hosts the
+// analysis run as its RunView; the run executes inside the Start handler
+// and lets the window handle its events at each yield.
+class MainWindow final : public QWidget, public RunView {
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+
+  const AnalysisState& State() const { return state_; }
+  bool RunInProgress() const { return runInProgress_; }
+
+  // Fills the preview rows from the first nine lines of InputPath; rows
+  // past the last line read keep their text.
+  void LoadPreview();
+
+  // RunView
+  void SetStatus(const std::string& text) override;
+  void ShowPaths(const std::string& input, const std::string& output) override;
+  void ShowResult(ResultIndex index, const std::string& text) override;
+  CoefficientTextSet CoefficientTexts() override;
+  void Yield() override;
+  void KeepResponsive() override;
+  void ShowMessage(const std::string& text, const std::string& caption) override;
+  ChartSet Charts() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ConnectParameterBoxes();
+  void SetDefaults();
+  void OnFileOpen();
+  void OnStart();
+  void OnExit();
+  void ThrowIfExitRequested() const;
+
+  AnalysisState state_;
+  bool runInProgress_ = false;
+  bool exitRequested_ = false;
+
+  QPushButton* fileOpenButton_;
+  QPushButton* startButton_;
+  QPushButton* exitButton_;
+  QLineEdit* statusLine_;
+  QLineEdit* vmaxBox_;
+  QLineEdit* keqBox_;
+  QLineEdit* heqBox_;
+  QLineEdit* periodBox_;
+  QLineEdit* timeColumnBox_;
+  QLineEdit* timeCoefficientBox_;
+  QLineEdit* loadColumnBox_;
+  QLineEdit* loadCoefficientBox_;
+  QLineEdit* dispColumnBox_;
+  QLineEdit* dispCoefficientBox_;
+  QLineEdit* skipLinesBox_;
+  QLineEdit* inputPathBox_;
+  QLineEdit* outputPathBox_;
+  std::array<QLineEdit*, kPreviewRowCount> previewRows_{};
+  ChartWidget* loadDispChart_;
+  ChartWidget* loadTimeChart_;
+  ChartWidget* dispTimeChart_;
+};
+
+}  // namespace hystrel::ui

@@ -1,0 +1,173 @@
+#include "charts/qt/ImageSurface.h"
+#include "charts/qt/PixelCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace hystrel {
+namespace {
+
+constexpr QRgb kWhitePixel = 0xffffffff;
+constexpr QRgb kBlackPixel = 0xff000000;
+constexpr QRgb kRedPixel = 0xffff0000;
+
+int CountNonBackground(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) != kWhitePixel;
+  }
+  return count;
+}
+
+// A 10 x 10 surface whose world is 0..10 across and 0..10 upward: world
+// (x, y) lies in pixel column x, row 9 - y for whole x, y in 0..9.
+class SmallSurface : public ::testing::Test {
+ protected:
+  void SetUp() override { surface.SetWindow(0, 10, 10, 0); }
+  QRgb At(int column, int row) const { return surface.Image().pixel(column, row); }
+  ImageSurface surface{QSize(10, 10)};
+};
+
+TEST_F(SmallSurface, PointAndLineToFollowTheCurrentPoint) {
+  surface.Point(2.5, 7.5, kRed);  // column 2, row 2
+  EXPECT_EQ(At(2, 2), kRedPixel);
+  surface.LineTo(6.5, 7.5, std::nullopt);  // from the point just drawn, in black
+  for (int column = 3; column <= 6; ++column) EXPECT_EQ(At(column, 2), kBlackPixel) << column;
+  EXPECT_EQ(CountNonBackground(surface.Image()), 5);
+}
+
+TEST_F(SmallSurface, ClearErasesAndPutsTheCurrentPointAtTheOrigin) {
+  surface.Segment(1, 1, 8, 8, kRed);
+  surface.Clear();
+  EXPECT_EQ(CountNonBackground(surface.Image()), 0);
+  surface.LineTo(0.5, 5.5, std::nullopt);  // a vertical line up from world (0, 0)
+  EXPECT_EQ(At(0, 4), kBlackPixel);
+  EXPECT_EQ(At(0, 9), kBlackPixel);
+  EXPECT_EQ(At(1, 9), kWhitePixel);
+}
+
+TEST_F(SmallSurface, ClipsWhatLiesOutsideTheWindow) {
+  surface.Point(-1, 5, kRed);
+  surface.Point(5, 11, kRed);
+  EXPECT_EQ(CountNonBackground(surface.Image()), 0);
+  // a line from far outside still draws its visible part
+  surface.Segment(-1e12, 4.5, 1e12, 4.5, kRed);
+  for (int column = 0; column < 10; ++column) EXPECT_EQ(At(column, 5), kRedPixel) << column;
+  surface.Segment(-5, -5, -1, 20, kRed);  // wholly outside
+  EXPECT_EQ(CountNonBackground(surface.Image()), 10);
+}
+
+TEST_F(SmallSurface, ZeroHeightWindowDrawsAFlatLineBothWays) {
+  const std::vector<double> xs = {1.5, 4.5, 8.5};
+  const std::vector<double> ys = {0.0, 0.0, 0.0};
+  for (const bool batching : {false, true}) {
+    SCOPED_TRACE(batching ? "batched" : "one call at a time");
+    surface.Clear();
+    surface.SetBatching(batching);
+    surface.SetWindow(0, 0, 10, 0);
+    surface.Point(xs[0], ys[0], std::nullopt);
+    surface.Polyline(xs.data(), ys.data(), xs.size(), std::nullopt);
+    surface.Bars(xs.data(), ys.data(), xs.size(), kRed);
+    EXPECT_EQ(At(1, 5), kRedPixel);  // the bars end on the line they stand on
+    EXPECT_EQ(At(4, 5), kRedPixel);
+    EXPECT_EQ(At(5, 5), kBlackPixel);
+    EXPECT_EQ(CountNonBackground(surface.Image()), 8);
+  }
+}
+
+TEST_F(SmallSurface, BatchesLeaveTheCurrentPointAtTheirLastPoint) {
+  const double xs[] = {2.5, 3.5};
+  const double ys[] = {2.5, -3.5};
+  surface.Bars(xs, ys, 2, kRed);
+  surface.LineTo(3.5, 0.5, std::nullopt);  // from (3.5, -3.5), up into the window
+  EXPECT_EQ(At(3, 9), kBlackPixel);
+  surface.Polyline(xs, ys, 1, std::nullopt);
+  surface.LineTo(2.5, 8.5, std::nullopt);  // from (2.5, 2.5)
+  EXPECT_EQ(At(2, 1), kBlackPixel);
+}
+
+TEST(PixelCanvas, LinesCoverBothEndsAndOnlyWhatIsInside) {
+  struct Case {
+    const char* what;
+    int x0, y0, x1, y1;
+    const char* expected;  // the 6 x 4 canvas, row by row
+  };
+  const Case cases[] = {
+      {"diagonal", 0, 0, 3, 3, "#....." ".#...." "..#..." "...#.."},
+      {"shallow", 0, 1, 5, 3, "......" "##...." "..##.." "....##"},
+      {"shallow, drawn the other way", 5, 3, 0, 1, "......" "##...." "..##.." "....##"},
+      {"from far outside", -20, 2, 2, 2, "......" "......" "###..." "......"},
+      {"vertical, upward", 4, 3, 4, -9, "....#." "....#." "....#." "....#."},
+      {"one pixel", 2, 1, 2, 1, "......" "..#..." "......" "......"},
+      {"wholly outside", -5, -5, 9, -1, "......" "......" "......" "......"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::uint32_t pixels[4 * 6] = {};
+    PixelCanvas canvas(pixels, 6, 4, 6);
+    canvas.Line(c.x0, c.y0, c.x1, c.y1, 1);
+    std::string drawn;
+    for (const std::uint32_t p : pixels) drawn += p ? '#' : '.';
+    EXPECT_EQ(drawn, c.expected);
+  }
+}
+
+// The layers of a big run, drawn both ways on a chart of the window's size.
+// Times start a little below the left edge, as when TimeMin < 0.
+QImage DrawRun(bool batching) {
+  ImageSurface history(QSize(541, 109));
+  history.SetBatching(batching);
+  ImageSurface loop(QSize(269, 197));
+  loop.SetBatching(batching);
+  constexpr std::size_t kSamples = 400'000;
+  constexpr double kCycle = 40'000.0;
+  std::vector<double> time(kSamples), load(kSamples), disp(kSamples);
+  for (std::size_t i = 0; i < kSamples; ++i) {
+    const double phase = 2.0 * 3.14159265358979 * static_cast<double>(i) / kCycle;
+    time[i] = static_cast<double>(i) * 0.01 - 40.0;
+    load[i] = 80.0 * std::sin(phase) + 3.0 * std::sin(phase * 97.0);
+    disp[i] = 12.0 * std::sin(phase - 0.3) + 0.5 * std::cos(phase * 31.0);
+  }
+  history.SetWindow(40.0 * 1.05, 1.05 * 83.0, 1.05 * time.back(), -1.05 * 83.0);
+  history.Point(time[0], load[0], std::nullopt);
+  history.Polyline(time.data(), load.data(), kSamples, std::nullopt);
+  for (std::size_t c = 0; c * 40'000 < kSamples; ++c) {
+    const std::size_t first = c * 40'000;
+    history.Bars(time.data() + first, load.data() + first, 40'000, c % 2 ? kBlue : kRed);
+  }
+  history.Polyline(time.data(), disp.data(), 40'000, kRed);
+
+  loop.SetWindow(-13.0, 90.0, 13.0, -90.0);
+  loop.Point(disp[0], load[0], std::nullopt);
+  loop.Polyline(disp.data(), load.data(), kSamples, std::nullopt);
+
+  QImage both(541, 109 + 197, QImage::Format_RGB32);
+  both.fill(Qt::white);
+  for (int y = 0; y < 109; ++y) {
+    for (int x = 0; x < 541; ++x) both.setPixel(x, y, history.Image().pixel(x, y));
+  }
+  for (int y = 0; y < 197; ++y) {
+    for (int x = 0; x < 269; ++x) both.setPixel(x, 109 + y, loop.Image().pixel(x, y));
+  }
+  return both;
+}
+
+TEST(ImageSurface, BatchedDrawingLooksLikeDrawingEverySegment) {
+  const QImage everySegment = DrawRun(false);
+  const QImage batched = DrawRun(true);
+  int differing = 0;
+  for (int y = 0; y < batched.height(); ++y) {
+    for (int x = 0; x < batched.width(); ++x) {
+      differing += batched.pixel(x, y) != everySegment.pixel(x, y);
+    }
+  }
+  const int total = batched.width() * batched.height();
+  RecordProperty("DifferingPixels", differing);
+  EXPECT_GT(CountNonBackground(everySegment), total / 10);  // the picture is not empty
+  EXPECT_LT(differing, total / 100) << differing << " of " << total << " pixels differ";
+}
+
+}  // namespace
+}  // namespace hystrel

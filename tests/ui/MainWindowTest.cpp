@@ -1,0 +1,351 @@
+#include "ui/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "ModalAction.h"
+#include "UiDriving.h"
+#include "charts/qt/ChartWidget.h"
+#include "support/TempDir.h"
+#include "ui/FileListBox.h"
+
+namespace hystrel::ui {
+namespace {
+
+using namespace hystrel::testing;
+
+const QString kFixture = QStringLiteral(HYSTREL_UI_FIXTURES "/cycles.csv");
+
+std::string ReadFixture() { return ReadFile(kFixture.toStdString()); }
+
+// How many files under a folder this process holds open.
+int OpenFilesUnder(const std::filesystem::path& folder) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target.string().rfind(folder.string(), 0) == 0) ++count;
+  }
+  return count;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { window.show(); }
+
+  QLineEdit* Box(const char* name) const {
+    auto* box = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+    EXPECT_NE(box, nullptr) << name;
+    return box;
+  }
+  QString BoxText(const char* name) const { return Box(name)->text(); }
+  QPushButton* Button(const char* name) const {
+    return window.findChild<QPushButton*>(QString::fromLatin1(name));
+  }
+  void Click(const char* button) { QTest::mouseClick(Button(button), Qt::LeftButton); }
+  void Type(const char* box, const QString& text) {
+    Box(box)->clear();
+    QTest::keyClicks(Box(box), text);
+  }
+
+  // File Open, then `inDialog` on the dialog; returns once both are done.
+  void FileOpen(const std::function<void(QWidget&)>& inDialog) {
+    ModalAction action("frmOpenSave", inDialog);
+    Click("Command2");
+    EXPECT_TRUE(action.Seen()) << "no file dialog";
+  }
+  // Chooses a file in a folder through the dialog.
+  void Choose(const std::string& path) {
+    const QFileInfo file(QString::fromStdString(path));
+    QDir::setCurrent(file.absolutePath());
+    FileOpen([&](QWidget& dialog) {
+      auto* files = dialog.findChild<QListWidget*>("filOpenSave");
+      EXPECT_TRUE(DoubleClickItem(*files, file.fileName())) << file.fileName().toStdString();
+    });
+  }
+  void CancelFileOpen() {
+    FileOpen([](QWidget& dialog) { dialog.findChild<QPushButton*>("cmdOpenSave_1")->click(); });
+  }
+  QStringList Preview() const {
+    QStringList rows;
+    for (int k = 0; k < 9; ++k) rows.append(BoxText(("Text11_" + std::to_string(k)).c_str()));
+    return rows;
+  }
+  QStringList Results() const {
+    return {BoxText("Text9"), BoxText("Text12"), BoxText("Text13"), BoxText("Text14")};
+  }
+
+  CurrentDirectoryGuard guard;
+  TempDir dir;
+  MainWindow window;
+};
+
+TEST_F(MainWindowTest, StartsWithTheDefaultsAndEmptyBoxes) {
+  EXPECT_EQ(window.windowTitle(), "Hystrel");
+  EXPECT_EQ(window.size(), QSize(725, 503));
+  EXPECT_FALSE(Button("Command1")->isEnabled());
+  const QStringList parameters = {BoxText("Text3"), BoxText("Text4"), BoxText("Text5"),
+                                  BoxText("Text6"), BoxText("Text7"), BoxText("Text8"),
+                                  BoxText("Text10")};
+  EXPECT_EQ(parameters, QStringList({"1", "4", "5", "1", "1", "1", "0"}));
+  const AnalysisSettings& settings = window.State().Settings;
+  EXPECT_EQ(settings.TimeColumn, 1);
+  EXPECT_EQ(settings.LoadColumn, 4);
+  EXPECT_EQ(settings.DispColumn, 5);
+  EXPECT_EQ(settings.SkipLines, 0);
+  for (const char* name : {"Text1", "Text9", "Text12", "Text13", "Text14", "Text2_0", "Text2_1",
+                           "Text11_0", "Text11_8"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(BoxText(name).isEmpty());
+    EXPECT_FALSE(Box(name)->isEnabled());  // display-only
+    EXPECT_EQ(Box(name)->focusPolicy(), Qt::NoFocus);
+  }
+  EXPECT_EQ(window.focusWidget(), Button("Command2"));
+  QStringList order;
+  QWidget* widget = Button("Command2");
+  for (int k = 0; k < 10; ++k, widget = widget->nextInFocusChain()) {
+    while (widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled() ||
+           widget->objectName().isEmpty()) {
+      if (widget == Button("Command1")) break;  // disabled for now, yet in the order
+      widget = widget->nextInFocusChain();
+    }
+    order.append(widget->objectName());
+  }
+  EXPECT_EQ(order, QStringList({"Command2", "Command1", "Command4", "Text3", "Text6", "Text4",
+                                "Text7", "Text5", "Text8", "Text10"}));
+}
+
+TEST_F(MainWindowTest, ControlsSitAtTheirFormPositionsWithTheirLook) {
+  struct Case {
+    const char* name;
+    QRect pixels;
+  };
+  const Case cases[] = {
+      {"Command1", {88, 8, 65, 33}},     {"Text9", {280, 22, 81, 19}},
+      {"Shape3", {16, 48, 137, 233}},    {"Picture1", {440, 288, 273, 201}},
+      {"Label27", {506, 2, 41, 17}},  // inside Picture2's 2-pixel frame
+      {"Text11_8", {32, 448, 393, 17}},  {"Label23", {16, 448, 17, 17}},
+      {"Label22", {8, 480, 433, 17}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* widget = window.findChild<QWidget*>(QString::fromLatin1(c.name));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->geometry(), c.pixels);
+  }
+  // the forms' faces resolve to the installed fonts
+  EXPECT_EQ(QFontInfo(Box("Text1")->font()).family(), "IPAPGothic");
+  EXPECT_EQ(QFontInfo(Box("Text11_0")->font()).family(), "IPAGothic");
+  EXPECT_EQ(QFontInfo(window.findChild<QLabel*>("Label22")->font()).family(), "Liberation Sans");
+  EXPECT_TRUE(Box("Text1")->font().bold());
+  EXPECT_EQ(Box("Text1")->palette().color(QPalette::Disabled, QPalette::Text), QColor(255, 0, 0));
+  EXPECT_EQ(Box("Text12")->palette().color(QPalette::Disabled, QPalette::Text), QColor(0, 0, 255));
+  EXPECT_EQ(Box("Text12")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_TRUE(Box("Text2_1")->font().italic());
+  EXPECT_EQ(window.findChild<QLabel*>("Label3")->text(), "ounput file");
+  EXPECT_EQ(window.findChild<QLabel*>("Label8")->text(), "coeficient");
+  EXPECT_EQ(window.findChild<QLabel*>("Label22")->text(), "Hystrel Version 1.00");
+}
+
+TEST_F(MainWindowTest, ParameterBoxesApplyTheirRuleAtEveryKeystroke) {
+  const AnalysisSettings& settings = window.State().Settings;
+  Type("Text10", "-3");
+  EXPECT_EQ(settings.SkipLines, 0);
+  EXPECT_EQ(BoxText("Text10"), "-3");  // the box keeps what was typed
+  Type("Text3", "2.5");
+  EXPECT_EQ(settings.TimeColumn, 2);
+  Type("Text3", "3.5");
+  EXPECT_EQ(settings.TimeColumn, 4);
+  Type("Text5", "word");
+  EXPECT_EQ(settings.DispColumn, 1);
+  Type("Text4", "40000");  // 4, 40, 400, 4000 fit; 40000 does not
+  EXPECT_EQ(settings.LoadColumn, 4000);
+  Type("Text10", "70000");
+  EXPECT_EQ(settings.SkipLines, 7000);
+}
+
+TEST_F(MainWindowTest, RunFillsTheBoxesAndWritesTheSameFileAsTheBatchTool) {
+  const std::string data = dir.Write("run1.csv", ReadFixture());
+  Type("Text10", "1");
+  Choose(data);
+  EXPECT_EQ(Preview()[0], "time,step,temp,load,disp");
+  EXPECT_EQ(Preview()[8], "0.40,1,21.5,46.194,6.156");
+  ASSERT_TRUE(Button("Command1")->isEnabled());
+  MessageCatcher noMessage;
+  Click("Command1");
+  EXPECT_FALSE(noMessage.Seen());
+  EXPECT_EQ(BoxText("Text1"), "Finish");
+  EXPECT_EQ(BoxText("Text2_0"), QString::fromStdString(data));
+  EXPECT_EQ(BoxText("Text2_1"), QString::fromStdString(dir.File("run1.pda")));
+  const std::string windowResult = ReadFile(dir.File("run1.pda"));
+  for (const char* name : {"Picture1", "Picture2", "Picture3"}) {
+    auto* chart = window.findChild<ChartWidget*>(name);
+    const QImage& image = chart->Image();
+    // what the widget paints, covered and uncovered, is the drawing
+    chart->hide();
+    chart->show();
+    QImage shown(chart->size(), image.format());
+    chart->render(&shown, {}, {}, QWidget::DrawWindowBackground);  // without the caption tab
+    EXPECT_EQ(shown.copy(chart->contentsRect()), image) << name;
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != 0xffffffff;
+    }
+    EXPECT_GT(drawn, 100) << name;
+  }
+
+  QProcess cli;
+  cli.start(HYSTREL_CLI_PATH, {"--skip-lines", "1", QString::fromStdString(data)});
+  ASSERT_TRUE(cli.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(cli.readAllStandardOutput());
+  const auto match =
+      QRegularExpression("Vmax=(\\S+) keq=(\\S+) heq=(\\S+) Period=(\\S+)").match(printed);
+  ASSERT_TRUE(match.hasMatch()) << printed.toStdString();
+  EXPECT_EQ(Results(), QStringList({match.captured(1), match.captured(2), match.captured(3),
+                                    match.captured(4)}));
+  // the same file but for the time it was written
+  const std::string cliResult = ReadFile(dir.File("run1.pda"));
+  const auto withoutTime = [](const std::string& text) {
+    return text.substr(0, text.find(" updated on ")) + text.substr(text.find('\n'));
+  };
+  EXPECT_EQ(withoutTime(windowResult), withoutTime(cliResult));
+  EXPECT_GT(std::count(windowResult.begin(), windowResult.end(), '\n'), 40);
+}
+
+TEST_F(MainWindowTest, PreviewKeepsTheRowsALaterShorterFileDoesNotReach) {
+  Choose(dir.Write("nine.csv", "n1\r\nn2\r\nn3\r\nn4\r\nn5\r\nn6\r\nn7\r\nn8\r\nn9\r\nn10\r\n"));
+  Choose(dir.Write("four.csv", "f1\r\nf2\r\nf3\r\nf4\r\n"));
+  EXPECT_EQ(Preview(), QStringList({"f1", "f2", "f3", "f4", "n5", "n6", "n7", "n8", "n9"}));
+  Choose(dir.Write("empty.csv", ""));
+  EXPECT_EQ(Preview()[0], "f1");
+  // a cancelled dialog keeps the file and its preview
+  CancelFileOpen();
+  EXPECT_EQ(window.State().Settings.InputPath, dir.File("empty.csv"));
+  EXPECT_EQ(Preview()[0], "f1");
+}
+
+TEST_F(MainWindowTest, AFileThatCannotBeReadLeavesThePreviewAndSaysSo) {
+  Choose(dir.Write("good.csv", "g1\r\n"));
+  const std::string gone = dir.Write("gone.csv", "x\r\n");
+  QDir::setCurrent(QString::fromStdString(dir.Path().string()));
+  MessageCatcher message;
+  FileOpen([&](QWidget& dialog) {
+    std::filesystem::remove(gone);  // listed, but gone when it is read
+    DoubleClickItem(*dialog.findChild<QListWidget*>("filOpenSave"), "gone.csv");
+  });
+  ASSERT_TRUE(message.Seen());
+  EXPECT_TRUE(message.text->contains("gone.csv")) << message.text->toStdString();
+  EXPECT_EQ(*message.caption, "Hystrel");
+  EXPECT_EQ(Preview()[0], "g1");
+}
+
+TEST_F(MainWindowTest, GuardedFailuresShowTheirMessageAndEmptyTheStatus) {
+  struct Case {
+    const char* what;
+    std::string content;
+    bool outputIsAFolder;
+    const char* prefix;
+    const char* number;  // or nullptr for any
+  };
+  const Case cases[] = {
+      {"output cannot be written", ReadFixture(), true,
+       "This output data file has been opened by another application. (", nullptr},
+      {"a word in the load column", "0,0,0,1,1\r\n1,0,0,heavy,2\r\n", false,
+       "This file includes error data or you may mistake column or skip indication. (", "13"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string data = dir.Write("bad.csv", c.content);
+    std::filesystem::remove_all(dir.File("bad.pda"));
+    if (c.outputIsAFolder) std::filesystem::create_directory(dir.File("bad.pda"));
+    Choose(data);
+    MessageCatcher message;
+    Click("Command1");
+    ASSERT_TRUE(message.Seen());
+    EXPECT_EQ(*message.caption, "Error");
+    const QString text = *message.text;
+    ASSERT_TRUE(text.startsWith(c.prefix)) << text.toStdString();
+    const QString number = text.mid(qsizetype(std::strlen(c.prefix))).chopped(1);
+    EXPECT_TRUE(text.endsWith(")"));
+    EXPECT_TRUE(QRegularExpression("^[0-9]+$").match(number).hasMatch()) << text.toStdString();
+    if (c.number != nullptr) {
+      EXPECT_EQ(number, c.number);
+    }
+    EXPECT_TRUE(BoxText("Text1").isEmpty());
+    EXPECT_EQ(Results(), QStringList({"", "", "", ""}));
+  }
+}
+
+TEST_F(MainWindowTest, StartAfterACancelledFirstDialogStopsAtDataReading) {
+  CancelFileOpen();
+  ASSERT_TRUE(Button("Command1")->isEnabled());
+  MessageCatcher noMessage;
+  Click("Command1");
+  EXPECT_FALSE(noMessage.Seen());
+  EXPECT_EQ(BoxText("Text1"), "Data reading...");
+  EXPECT_EQ(Results(), QStringList({"", "", "", ""}));
+  EXPECT_TRUE(BoxText("Text2_0").isEmpty());
+}
+
+TEST_F(MainWindowTest, StartAndFileOpenDuringARunAreIgnored) {
+  Type("Text10", "1");
+  Choose(dir.Write("run1.csv", ReadFixture()));
+  bool inRun = false;
+  QString statusAfterSecondStart;
+  std::unique_ptr<ModalAction> dialog;
+  QTimer::singleShot(0, [&] {  // runs at the run's first yield
+    inRun = window.RunInProgress();
+    Click("Command1");
+    statusAfterSecondStart = BoxText("Text1");
+    dialog = std::make_unique<ModalAction>("frmOpenSave", [](QWidget& d) { d.close(); });
+    Click("Command2");
+  });
+  Click("Command1");
+  EXPECT_TRUE(inRun);
+  EXPECT_EQ(statusAfterSecondStart, "Data reading...");  // no second run went to the end
+  ASSERT_TRUE(dialog);
+  EXPECT_FALSE(dialog->Seen());
+  EXPECT_EQ(BoxText("Text1"), "Finish");
+}
+
+TEST_F(MainWindowTest, ExitOrTheCloseBoxDuringARunEndItAndClose) {
+  Type("Text10", "1");
+  Choose(dir.Write("run1.csv", ReadFixture()));
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Exit");
+    window.show();
+    // ends the run once it has probed the result file and read the data
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (BoxText("Text1") != "Cycle checking...") return;
+      poll.stop();
+      if (closeBox) {
+        window.close();
+      } else {
+        Click("Command4");
+      }
+    });
+    poll.start(0);
+    Click("Command1");
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.RunInProgress());
+    EXPECT_EQ(BoxText("Text1"), "Cycle checking...");
+    EXPECT_EQ(ReadFile(dir.File("run1.pda")), "Test output\r\n");
+    EXPECT_EQ(OpenFilesUnder(dir.Path()), 0);
+  }
+}
+
+TEST_F(MainWindowTest, ExitOutsideARunClosesAtOnce) {
+  Click("Command4");
+  EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace hystrel::ui

@@ -1,0 +1,40 @@
+// Makes the README's picture of the window: a run on a data file, then the
+// window as it shows the results.
+//
+//   hystrel-screenshot DATA_FILE SKIP_LINES OUTPUT.png
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
+
+#include "WindowDriver.h"
+#include "ui/FontSetup.h"
+#include "ui/MainWindow.h"
+
+int main(int argc, char* argv[]) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s DATA_FILE SKIP_LINES OUTPUT.png\n", argv[0]);
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  hystrel::ui::InstallFontSubstitutions();
+  hystrel::ui::MainWindow window;
+  window.show();
+  const QString data = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+  const QString output = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
+  hystrel::testing::RunThroughWindow(window, data, std::atoi(argv[2]));
+  QApplication::processEvents();
+  const QString status = window.findChild<QLineEdit*>(QStringLiteral("Text1"))->text();
+  if (status != QLatin1String("Finish")) {
+    std::fprintf(stderr, "the run ended with the status \"%s\"\n", qPrintable(status));
+    return 1;
+  }
+  if (!window.grab().save(output, "PNG")) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
+    return 1;
+  }
+  return 0;
+}

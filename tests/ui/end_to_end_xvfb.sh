@@ -1,0 +1,92 @@
+#!/bin/sh
+# The built program in a real X server: starts the window, types the skip
+# count, chooses the fixture through the file dialog, presses Start, and
+# checks the result file against the one the batch tool writes.
+#
+#   end_to_end_xvfb.sh PROGRAM BATCH_TOOL FIXTURE
+set -eu
+
+if [ "${1:-}" = "--inside-x" ]; then
+  # Runs inside xvfb-run. Positions are the form's, in pixels (15 twips each).
+  program=$2 folder=$3
+  cd "$folder"  # the file dialog opens at the program's current directory
+  "$program" &
+  pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Hystrel$' | head -n 1)
+  [ -n "$window" ] || { echo "FAIL: no main window"; exit 1; }
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  # "Skip line" box (Text10 at 360, 3720 twips): replace 0 by 1
+  xdotool mousemove --window "$window" 84 257 click 1
+  xdotool key --window "$window" ctrl+a
+  xdotool type --window "$window" 1
+  # File Open (Command2 at 240, 120 twips)
+  xdotool mousemove --window "$window" 48 24 click 1
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Data File Open$' | head -n 1)
+  [ -n "$dialog" ] || { echo "FAIL: no file dialog"; kill "$pid"; exit 1; }
+  # the first file of the list (filOpenSave at 120, 720 twips)
+  sleep 0.3
+  xdotool mousemove --window "$dialog" 40 58 click --repeat 2 --delay 80 1
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Data File Open$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  # Start (Command1 at 1320, 120 twips), then wait for the result file
+  xdotool mousemove --window "$window" 120 24 click 1
+  for _ in $(seq 300); do
+    [ -f run1.pda ] && [ "$(wc -l < run1.pda)" -gt 5 ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+  # Exit (Command4 at 9600, 120 twips) ends the program
+  xdotool mousemove --window "$window" 676 24 click 1
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL: the program did not end on Exit"
+    kill "$pid"
+    exit 1
+  fi
+  wait "$pid"
+  exit 0
+fi
+
+program=$1 batch=$2 fixture=$3
+# under the leak checker, leave out what the system's D-Bus library keeps
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt"
+export LSAN_OPTIONS
+for tool in xvfb-run xauth xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "FAIL: $tool is missing (./test.sh installs xvfb, xauth and xdotool)"
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/window" "$work/batch"
+cp "$fixture" "$work/window/run1.csv"
+cp "$fixture" "$work/batch/run1.csv"
+"$batch" --skip-lines 1 "$work/batch/run1.csv" >/dev/null
+
+xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside-x "$program" "$work/window"
+
+result="$work/window/run1.pda"
+if [ ! -f "$result" ]; then
+  echo "FAIL: the window wrote no result file"
+  exit 1
+fi
+case "$(head -n 1 "$result")" in
+  "$work/window/run1.csv updated on "*) ;;
+  *) echo "FAIL: first line: $(head -n 1 "$result")"; exit 1 ;;
+esac
+# the same file but for the first line, which holds the path and the time
+tail -n +2 "$result" > "$work/window.tail"
+tail -n +2 "$work/batch/run1.pda" > "$work/batch.tail"
+if ! cmp -s "$work/window.tail" "$work/batch.tail"; then
+  echo "FAIL: the window's result file differs from the batch tool's:"
+  diff "$work/window.tail" "$work/batch.tail" | head -n 20
+  exit 1
+fi
+echo "PASS: $(wc -l < "$result") lines, as the batch tool wrote them"

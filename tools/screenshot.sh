@@ -1,0 +1,21 @@
+#!/bin/sh
+# Makes docs/screenshot.png: the window after a run on the bundled example,
+# drawn on Qt's offscreen platform (no display needed).
+#
+#   tools/screenshot.sh [BUILD_DIR]      (default: build/ in the repository)
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+cmake --build "$build" --target hystrel-screenshot
+
+# the run writes its result file beside the data: work on a copy
+work=${TMPDIR:-/tmp}/hystrel-example
+rm -rf "$work"
+mkdir -p "$work"
+cp "$root/examples/specimen-A1.csv" "$work/"
+mkdir -p "$root/docs"
+QT_QPA_PLATFORM=offscreen "$build/tests/ui/hystrel-screenshot" \
+  "$work/specimen-A1.csv" 1 "$root/docs/screenshot.png"
+rm -rf "$work"
+echo "wrote $root/docs/screenshot.png"
