@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "analysis/ByteCount.h"
 #include "common/NumericValue.h"
 
 namespace hystrel {
@@ -135,19 +136,8 @@ FieldKind FieldNumber(const Field& field, double& value) {
 
 std::size_t CountFields(std::string_view text) {
   if (std::memchr(text.data(), '"', text.size()) == nullptr) {
-    // Without quotes every comma and every line end ends a field. Counting
-    // in one pass over blocks of bytes is many times faster than a search
-    // per line.
-    std::size_t separators = 0;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-      const std::size_t block = std::min<std::size_t>(static_cast<std::size_t>(end - p), 4096);
-      unsigned count = 0;
-      for (std::size_t i = 0; i < block; ++i) count += (p[i] == ',') | (p[i] == '\n');
-      separators += count;
-      p += block;
-    }
+    // without quotes every comma and every line end ends a field
+    const std::size_t separators = CountBytes(text, [](char c) { return c == ',' || c == '\n'; });
     return separators + 1;
   }
   std::size_t fields = 0;

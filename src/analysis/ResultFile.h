@@ -18,8 +18,6 @@ struct ResultValues {
 // A line of the result file laid out in print zones 14 characters wide.
 class ZonedLine {
  public:
-  // Appends text right after what is on the line.
-  void Append(const std::string& text) { line_ += text; }
   // Begins the text at the next zone start at or after the end of the line
   // so far: an item that runs into the next zone pushes the following one a
   // zone further.

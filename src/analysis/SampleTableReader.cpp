@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "analysis/ByteCount.h"
 #include "analysis/FieldValue.h"
 #include "analysis/RuntimeError.h"
 #include "common/NumericValue.h"
@@ -17,20 +18,6 @@ constexpr std::size_t kSamplesBetweenEvents = 100000;
 
 bool IsBlankOrLineEnd(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::size_t CountLineFeeds(std::string_view text) {
-  std::size_t total = 0;
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end) {
-    const std::size_t block = std::min<std::size_t>(static_cast<std::size_t>(end - p), 4096);
-    unsigned count = 0;
-    for (std::size_t i = 0; i < block; ++i) count += static_cast<unsigned>(p[i] == '\n');
-    total += count;
-    p += block;
-  }
-  return total;
 }
 
 [[noreturn]] void PastEndOfFile(const std::string& what) {
@@ -95,7 +82,7 @@ SampleLines FindSampleLines(std::string_view fileText, int skipLines) {
   if (end == 0) PastEndOfFile("no sample line follows the skipped lines");
   SampleLines lines;
   lines.Text = rest.substr(0, end);
-  lines.LineCount = CountLineFeeds(lines.Text) + 1;
+  lines.LineCount = CountBytes(lines.Text, [](char c) { return c == '\n'; }) + 1;
   return lines;
 }
 

@@ -1,1 +1,0 @@
-#include "BatchView.h"
