@@ -53,8 +53,12 @@ int DriveListBox::AddDrive(const QString& root) {
   return count() - 1;
 }
 
-QString DriveListBox::Drive() const { return currentData().toString(); }
+QString DriveListBox::Drive() const {
+  return currentData().toString();
+}
 
-void DriveListBox::ShowDriveOf(const QString& path) { setCurrentIndex(AddDrive(DriveOf(path))); }
+void DriveListBox::ShowDriveOf(const QString& path) {
+  setCurrentIndex(AddDrive(DriveOf(path)));
+}
 
 }  // namespace hystrel::ui

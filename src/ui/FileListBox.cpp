@@ -21,8 +21,7 @@ QStringList PatternFilters(const QString& pattern) {
   return filters;
 }
 
-std::optional<bool> MatchingFileExists(const QString& folder, const QString& text,
-                                       QString& error) {
+std::optional<bool> MatchingFileExists(const QString& folder, const QString& text, QString& error) {
   const QFileInfo target(QDir(folder).filePath(text.trimmed()));
   const QFileInfo parent(target.path());
   if (!parent.isDir()) return false;

@@ -43,8 +43,7 @@ QStringList PatternFilters(const QString& pattern);
 // Whether a file matching a name or pattern (relative to `folder` unless
 // absolute) exists; nothing, with the reason in `error`, when the folder
 // cannot be searched.
-std::optional<bool> MatchingFileExists(const QString& folder, const QString& text,
-                                       QString& error);
+std::optional<bool> MatchingFileExists(const QString& folder, const QString& text, QString& error);
 
 // A folder path and a file name joined by the native separator, without
 // doubling it after a root folder.

@@ -30,8 +30,7 @@ QList<FolderEntry> FolderEntries(const QString& path) {
   return entries;
 }
 
-FolderListBox::FolderListBox(QWidget* parent)
-    : QListWidget(parent), path_(QDir::currentPath()) {
+FolderListBox::FolderListBox(QWidget* parent) : QListWidget(parent), path_(QDir::currentPath()) {
   Fill();
   connect(this, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { SetPath(item->data(Qt::UserRole).toString()); });

@@ -9,13 +9,15 @@
 
 #include "charts/qt/ChartWidget.h"
 #include "ui/DriveListBox.h"
-#include "ui/FolderListBox.h"
 #include "ui/FileListBox.h"
+#include "ui/FolderListBox.h"
 
 namespace hystrel::ui {
 namespace {
 
-bool Has(const ControlLook& look, LookFlag flag) { return (look.Flags & flag) != 0; }
+bool Has(const ControlLook& look, LookFlag flag) {
+  return (look.Flags & flag) != 0;
+}
 
 Qt::Alignment HorizontalAlignment(const ControlLook& look) {
   if (Has(look, kAlignRight)) return Qt::AlignRight;

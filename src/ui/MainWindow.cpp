@@ -21,7 +21,9 @@
 namespace hystrel::ui {
 namespace {
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 void ClearBoxes(std::initializer_list<QLineEdit*> boxes) {
   for (QLineEdit* box : boxes) box->clear();
@@ -109,7 +111,8 @@ void MainWindow::OnFileOpen() {
   // the preview rows stay: a cancelled dialog keeps the earlier file's
   ClearBoxes({statusLine_, vmaxBox_, keqBox_, heqBox_, periodBox_, inputPathBox_, outputPathBox_});
   {
-    OpenSaveDialog dialog(state_.Settings, [this] { LoadPreview(); }, this);
+    OpenSaveDialog dialog(
+        state_.Settings, [this] { LoadPreview(); }, this);
     dialog.PrepareOpenMode();
     dialog.exec();
   }
@@ -167,7 +170,9 @@ void MainWindow::LoadPreview() {
   }
 }
 
-void MainWindow::SetStatus(const std::string& text) { statusLine_->setText(Text(text)); }
+void MainWindow::SetStatus(const std::string& text) {
+  statusLine_->setText(Text(text));
+}
 
 void MainWindow::ShowPaths(const std::string& input, const std::string& output) {
   inputPathBox_->setText(Text(input));
@@ -206,12 +211,16 @@ void MainWindow::Yield() {
   ThrowIfExitRequested();
 }
 
-void MainWindow::KeepResponsive() { Yield(); }
+void MainWindow::KeepResponsive() {
+  Yield();
+}
 
 void MainWindow::ShowMessage(const std::string& text, const std::string& caption) {
   ShowExclamation(this, Text(text), Text(caption));
 }
 
-ChartSet MainWindow::Charts() { return {loadDispChart_, loadTimeChart_, dispTimeChart_}; }
+ChartSet MainWindow::Charts() {
+  return {loadDispChart_, loadTimeChart_, dispTimeChart_};
+}
 
 }  // namespace hystrel::ui

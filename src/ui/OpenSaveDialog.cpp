@@ -97,9 +97,9 @@ void OpenSaveDialog::PrepareOpenMode() {
 void OpenSaveDialog::OnDriveChosen(const QString& root) {
   if (!IsDriveReady(root)) {
     // the folder list cannot follow: stay where we are
-    ShowExclamation(this,
-                    QStringLiteral("The drive %1 is not ready.").arg(QDir::toNativeSeparators(root)),
-                    QString::fromLatin1(kProgramTitle));
+    ShowExclamation(
+        this, QStringLiteral("The drive %1 is not ready.").arg(QDir::toNativeSeparators(root)),
+        QString::fromLatin1(kProgramTitle));
     driveList_->ShowDriveOf(folderList_->Path());
     return;
   }

@@ -1,9 +1,9 @@
 #include "ui/PreviewLoader.h"
 
+#include <iconv.h>
 #include <QFile>
 #include <QStringDecoder>
 #include <cerrno>
-#include <iconv.h>
 
 namespace hystrel::ui {
 namespace {

@@ -14,7 +14,8 @@ void PlaceFixedForm(QWidget& window, int widthTwips, int heightTwips) {
   window.setFixedSize(width, height);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();
-    window.move(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2);
+    window.move(area.left() + (area.width() - width) / 2,
+                area.top() + (area.height() - height) / 2);
   }
 }
 

@@ -23,7 +23,9 @@ using namespace hystrel::testing;
 
 const QString kFixture = QStringLiteral(HYSTREL_UI_FIXTURES "/cycles.csv");
 
-std::string ReadFixture() { return ReadFile(kFixture.toStdString()); }
+std::string ReadFixture() {
+  return ReadFile(kFixture.toStdString());
+}
 
 // How many files under a folder this process holds open.
 int OpenFilesUnder(const std::filesystem::path& folder) {
@@ -128,10 +130,10 @@ TEST_F(MainWindowTest, ControlsSitAtTheirFormPositionsWithTheirLook) {
     QRect pixels;
   };
   const Case cases[] = {
-      {"Command1", {88, 8, 65, 33}},     {"Text9", {280, 22, 81, 19}},
-      {"Shape3", {16, 48, 137, 233}},    {"Picture1", {440, 288, 273, 201}},
+      {"Command1", {88, 8, 65, 33}},    {"Text9", {280, 22, 81, 19}},
+      {"Shape3", {16, 48, 137, 233}},   {"Picture1", {440, 288, 273, 201}},
       {"Label27", {506, 2, 41, 17}},  // inside Picture2's 2-pixel frame
-      {"Text11_8", {32, 448, 393, 17}},  {"Label23", {16, 448, 17, 17}},
+      {"Text11_8", {32, 448, 393, 17}}, {"Label23", {16, 448, 17, 17}},
       {"Label22", {8, 480, 433, 17}},
   };
   for (const auto& c : cases) {

@@ -35,12 +35,13 @@ void Poll(std::shared_ptr<bool> alive, std::shared_ptr<bool> seen, std::shared_p
 ModalAction::ModalAction(const char* className, std::function<void(QWidget&)> action)
     : seen_(std::make_shared<bool>(false)), alive_(std::make_shared<bool>(true)) {
   auto watch = std::make_shared<Watch>(Watch{className, std::move(action)});
-  QTimer::singleShot(0, [seen = seen_, alive = alive_, watch] {
-    Poll(alive, seen, watch, kGiveUpPolls);
-  });
+  QTimer::singleShot(
+      0, [seen = seen_, alive = alive_, watch] { Poll(alive, seen, watch, kGiveUpPolls); });
 }
 
-ModalAction::~ModalAction() { *alive_ = false; }
+ModalAction::~ModalAction() {
+  *alive_ = false;
+}
 
 MessageCatcher::MessageCatcher()
     : action("QMessageBox", [caption = caption, text = text](QWidget& modal) {

@@ -137,9 +137,9 @@ TEST(JoinPath, AddsTheSeparatorOnlyWhenThePathLacksIt) {
 TEST_F(OpenSaveDialogTest, OkMovesTheFileListButNeverChooses) {
   struct Case {
     const char* typed;
-    QString path;          // of the file list afterwards, relative to the root
-    QStringList files;     // it then shows
-    const char* message;   // shown, or nullptr
+    QString path;         // of the file list afterwards, relative to the root
+    QStringList files;    // it then shows
+    const char* message;  // shown, or nullptr
   };
   const Case cases[] = {
       {"*.txt", "", {"notes.txt"}, nullptr},

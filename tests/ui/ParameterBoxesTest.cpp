@@ -12,18 +12,12 @@ TEST(ParameterBoxes, ColumnAndSkipRules) {
     std::int16_t skip;
   };
   const Case cases[] = {
-      {"4", 4, 4},
-      {"2.5", 2, 2},  // halves go to the even neighbour
-      {"3.5", 4, 4},
-      {"0", 1, 0},
-      {"-3", 1, 0},
+      {"4", 4, 4},      {"2.5", 2, 2},  // halves go to the even neighbour
+      {"3.5", 4, 4},    {"0", 1, 0},         {"-3", 1, 0},
       {"word", 1, 0},  // no leading number reads as 0
-      {"", 1, 0},
-      {"  12abc", 12, 12},
-      {"32767", 32767, 32767},
+      {"", 1, 0},       {"  12abc", 12, 12}, {"32767", 32767, 32767},
       {"32768", 7, 7},  // does not fit 16 bits: the setting stays
-      {"-40000", 7, 7},
-      {"1e9", 7, 7},
+      {"-40000", 7, 7}, {"1e9", 7, 7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -26,8 +26,7 @@ TEST(PreviewLoader, ReadsTheFirstLinesAndDecodesTheirText) {
       {"Shift-JIS header", kShiftJisHeader + "\r\n1,2\r\n", 9, {header, "1,2"}},
       {"UTF-8 header", kUtf8Header + "\r\n1,2\r\n", 9, {header, "1,2"}},
       {"UTF-8 byte-order mark", "\xef\xbb\xbf" + kUtf8Header + "\n", 9, {header}},
-      {"LF, CR and a last line without an end", "a\nb\rc\r\n\r\nd", 9,
-       {"a", "b", "c", "", "d"}},
+      {"LF, CR and a last line without an end", "a\nb\rc\r\n\r\nd", 9, {"a", "b", "c", "", "d"}},
       {"empty file", "", 9, {}},
       {"stops after the asked lines", "1\n2\n3\n4\n5\n", 3, {"1", "2", "3"}},
   };
@@ -42,17 +41,17 @@ TEST(PreviewLoader, ReadsTheFirstLinesAndDecodesTheirText) {
 
 TEST(PreviewLoader, ReportsAFileThatCannotBeOpened) {
   TempDir dir;
-  const PreviewLines preview =
-      ReadPreviewLines(QString::fromStdString(dir.File("missing.csv")), 9);
+  const PreviewLines preview = ReadPreviewLines(QString::fromStdString(dir.File("missing.csv")), 9);
   EXPECT_FALSE(preview.Error.isEmpty());
   EXPECT_TRUE(preview.Lines.isEmpty());
 }
 
 TEST(PreviewLoader, IconvFallbackDecodesShiftJisLikeQt) {
   const QByteArray bytes = QByteArray::fromStdString(kShiftJisHeader + "\x87\x40");  // and ①
-  EXPECT_EQ(DecodeShiftJisWithIconv(bytes),
-            QString::fromUtf8(kUtf8Header.c_str()) + QChar(0x2460));
-  EXPECT_EQ(DecodeShiftJisWithIconv("a\xff" "b"), QString("a") + QChar(0xFFFD) + "b");
+  EXPECT_EQ(DecodeShiftJisWithIconv(bytes), QString::fromUtf8(kUtf8Header.c_str()) + QChar(0x2460));
+  EXPECT_EQ(DecodeShiftJisWithIconv("a\xff"
+                                    "b"),
+            QString("a") + QChar(0xFFFD) + "b");
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <ostream>
 
 // Shows a QString as text in test failures.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace hystrel::testing {
 

@@ -18,7 +18,9 @@ struct Pixel {
   friend bool operator==(const Pixel&, const Pixel&) = default;
 };
 
-Pixel PixelAt(double x, double y) { return {PixelOf(x), PixelOf(y)}; }
+Pixel PixelAt(double x, double y) {
+  return {PixelOf(x), PixelOf(y)};
+}
 
 // Draws a trace as a polyline, keeping of each run of consecutive points in
 // one pixel column only the first, the lowest, the highest and the last.
@@ -114,7 +116,8 @@ PixelCanvas ImageSurface::Canvas() {
                      image_.height(), image_.bytesPerLine() / 4);
 }
 
-void ImageSurface::DrawLine(PixelCanvas& canvas, const PixelLine& line, std::uint32_t colour) const {
+void ImageSurface::DrawLine(PixelCanvas& canvas, const PixelLine& line,
+                            std::uint32_t colour) const {
   if (IsSafePixel(line.X0) && IsSafePixel(line.Y0) && IsSafePixel(line.X1) &&
       IsSafePixel(line.Y1)) {
     canvas.Line(PixelOf(line.X0), PixelOf(line.Y0), PixelOf(line.X1), PixelOf(line.Y1), colour);
@@ -149,8 +152,7 @@ void ImageSurface::Segment(double xa, double ya, double xb, double yb, Colour co
   currentY_ = yb;
 }
 
-void ImageSurface::Polyline(const double* xs, const double* ys, std::size_t count,
-                            Colour colour) {
+void ImageSurface::Polyline(const double* xs, const double* ys, std::size_t count, Colour colour) {
   if (!batching_) {
     ChartSurface::Polyline(xs, ys, count, colour);
     return;

@@ -13,13 +13,12 @@ namespace hystrel {
 class PixelCanvas;
 
 // A ChartSurface that draws on an image, one pixel wide and without
-// antialiasing, straight into the image's memory. Until SetWindow is called the world window is the image's own
-// pixel grid. Traces and bars handed over as a batch are drawn as a whole:
-// consecutive points that fall in one pixel column are reduced to the first,
-// the lowest, the highest and the last of them, and consecutive bars in one
-// pixel column to the one bar that covers them all, which leaves the pixels
-// covered as they are while a ten-million-sample trace shrinks to a few
-// thousand lines.
+// antialiasing, straight into the image's memory. Until SetWindow is called the world window is the
+// image's own pixel grid. Traces and bars handed over as a batch are drawn as a whole: consecutive
+// points that fall in one pixel column are reduced to the first, the lowest, the highest and the
+// last of them, and consecutive bars in one pixel column to the one bar that covers them all, which
+// leaves the pixels covered as they are while a ten-million-sample trace shrinks to a few thousand
+// lines.
 class ImageSurface final : public ChartSurface {
  public:
   explicit ImageSurface(QSize size = QSize(1, 1), QColor background = Qt::white);

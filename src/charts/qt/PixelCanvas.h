@@ -57,9 +57,7 @@ class PixelCanvas {
   }
 
  private:
-  std::uint32_t& At(int x, int y) {
-    return pixels_[static_cast<std::ptrdiff_t>(y) * stride_ + x];
-  }
+  std::uint32_t& At(int x, int y) { return pixels_[static_cast<std::ptrdiff_t>(y) * stride_ + x]; }
 
   std::uint32_t* pixels_;
   int width_;

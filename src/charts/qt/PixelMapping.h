@@ -40,7 +40,9 @@ class PixelMapping {
 // the painter as they are: the line is clipped in double precision first.
 inline constexpr double kSafePixelRange = 16384.0;
 
-inline bool IsSafePixel(double p) { return p > -kSafePixelRange && p < kSafePixelRange; }
+inline bool IsSafePixel(double p) {
+  return p > -kSafePixelRange && p < kSafePixelRange;
+}
 
 // The pixel (column or row) a fractional coordinate in the safe range falls
 // in. Rounding toward zero and stepping down for negative fractions is the
