@@ -5,8 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/dependencies.sh
 
-install_missing_packages
-build_project build -DHYSTREL_BUILD_TESTS=OFF
+install_missing_packages "${HYSTREL_BUILD_PACKAGES[@]}"
+# The program and the batch tool only; ./test.sh turns the tests and the
+# benchmark programs on again in the same tree.
+build_project build -DHYSTREL_BUILD_GUI=ON -DHYSTREL_BUILD_TESTS=OFF -DHYSTREL_BUILD_BENCH=OFF
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/src/ui/hystrel ]; then
   exec build/src/ui/hystrel

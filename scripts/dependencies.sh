@@ -1,17 +1,28 @@
-# Installs the Debian packages the build, the tests and the program need,
-# when any of them is missing. Sourced by run.sh and test.sh.
+# shellcheck shell=bash disable=SC2034  # the variables are for the scripts that source this
+# Installs the Debian packages that are missing. Sourced by run.sh and test.sh.
 
-HYSTREL_PACKAGES=(
-  g++ make cmake pkg-config python3
-  qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev libgtest-dev
+# What building and running the program needs.
+HYSTREL_BUILD_PACKAGES=(
+  g++ make cmake
+  qt6-base-dev libgl-dev libcli11-dev nlohmann-json3-dev
   fonts-ipafont-gothic fonts-liberation2
-  xvfb xauth xdotool
-  strace e2fsprogs util-linux
 )
 
+# What the tests need besides: the test framework, the interpreter of the
+# reference analysis, the X server and the tools that drive the window, the
+# fault injection tools (strace; chattr; mount, unshare, prlimit), and the one
+# clang-format version that scripts/check_format.sh checks with.
+HYSTREL_TEST_PACKAGES=(
+  libgtest-dev python3
+  xvfb xauth xdotool
+  strace e2fsprogs util-linux mount
+  clang-format-14
+)
+
+# Installs those of the given packages that are not installed yet.
 install_missing_packages() {
   local missing=() package
-  for package in "${HYSTREL_PACKAGES[@]}" "$@"; do
+  for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       missing+=("$package")
   done
@@ -20,13 +31,15 @@ install_missing_packages() {
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
 }
 
 # The test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitizer_flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
+# Configures and builds one tree. The options given here override what the
+# tree has cached from an earlier configure.
 build_project() {
   local build_dir=$1
   shift
