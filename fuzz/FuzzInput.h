@@ -11,7 +11,8 @@
 //
 // A column nibble 0..7 is column 1..8, 8..14 is column 1..7 again and 15 is
 // column 32767 (beyond every line). A skip nibble 0..14 skips 0..3 lines
-// (its low two bits) and 15 skips 32767 lines.
+// (its low two bits) and 15 skips 32767 lines. When the content's length is
+// odd, a result file of an earlier run lies beside the data file.
 
 #include <array>
 #include <cstddef>
@@ -21,7 +22,6 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/RunView.h"
 #include "common/AnalysisSettings.h"
 
 namespace hystrel::fuzz {
@@ -51,8 +51,8 @@ inline constexpr std::array<const char*, 16> kCoefficientTexts = {
 };
 
 // Data file names and the result file names that belong to them: the last
-// three characters make way for "pda", so a multi-byte character and a name
-// that already ends in "pda" are worth a try.
+// three characters make way for "pda", so a multi-byte character and names
+// that already end in "pda" are worth a try.
 struct DataFileName {
   const char* Input;
   const char* Output;
@@ -62,15 +62,15 @@ struct DataFileName {
 inline constexpr std::array<DataFileName, 4> kFileNames = {{
     {"data.csv", "data.pda", false},
     {"D\xC3\xA4t\xC3\xA4.\xC3\xA7sv", "D\xC3\xA4t\xC3\xA4.pda", false},  // "Dätä.çsv"
-    {"data.txt", "data.pda", false},
-    {"run.PdA", "run.pda", true},
+    {"run.PdA", "run.pda", false},  // another file where letter cases differ
+    {"run.pda", "run.pda", true},
 }};
 
 struct FuzzInput {
   AnalysisSettings Settings;
-  CoefficientTextSet Coefficients;
   DataFileName FileName = kFileNames[0];
-  int CancelAtYield = 0;  // 0: the run is not ended by the host
+  bool EarlierResult = false;  // a result file lies beside the data file
+  int CancelAtYield = 0;       // 0: the run is not ended by the host
   std::string_view Content;
 };
 
@@ -91,9 +91,9 @@ inline bool SplitInput(const std::uint8_t* data, std::size_t size, FuzzInput& in
   input.Settings.SkipLines = SkipOf(data[0] >> 4);
   input.Settings.LoadColumn = ColumnOf(data[1] & 15u);
   input.Settings.DispColumn = ColumnOf(data[1] >> 4);
-  input.Coefficients.Time = kCoefficientTexts[data[2] & 15u];
-  input.Coefficients.Load = kCoefficientTexts[data[2] >> 4];
-  input.Coefficients.Disp = kCoefficientTexts[data[3] & 15u];
+  input.Settings.Coefficients.Time = kCoefficientTexts[data[2] & 15u];
+  input.Settings.Coefficients.Load = kCoefficientTexts[data[2] >> 4];
+  input.Settings.Coefficients.Disp = kCoefficientTexts[data[3] & 15u];
   input.FileName = kFileNames[(data[3] >> 4) & 3u];
   // a completed run yields 16 times: after the result file's probe, while
   // averaging and at "Finish"
@@ -101,6 +101,7 @@ inline bool SplitInput(const std::uint8_t* data, std::size_t size, FuzzInput& in
   input.CancelAtYield = kCancelPoints[data[3] >> 6];
   input.Content =
       std::string_view(reinterpret_cast<const char*>(data) + kHeaderSize, size - kHeaderSize);
+  input.EarlierResult = input.Content.size() % 2 == 1 && !input.FileName.WouldReplaceItself;
   return true;
 }
 

@@ -189,9 +189,9 @@ void CheckSampleLines(const SampleLines& lines) {
 }
 
 void CheckReader(const fuzz::FuzzInput& input) {
-  const auto time = SingleValue(input.Coefficients.Time);
-  const auto load = SingleValue(input.Coefficients.Load);
-  const auto disp = SingleValue(input.Coefficients.Disp);
+  const auto time = SingleValue(input.Settings.Coefficients.Time);
+  const auto load = SingleValue(input.Settings.Coefficients.Load);
+  const auto disp = SingleValue(input.Settings.Coefficients.Disp);
   if (!time || !load || !disp) return;  // the run refuses these before reading
   const Coefficients coefficients{*time, *load, *disp};
   const AnalysisSettings& settings = input.Settings;

@@ -97,29 +97,22 @@ class CheckingChart final : public ChartSurface {
 
 class FuzzView final : public RunView {
  public:
-  FuzzView(CoefficientTextSet coefficients, int cancelAtYield)
-      : coefficients_(std::move(coefficients)), cancelAtYield_(cancelAtYield) {}
+  explicit FuzzView(int cancelAtYield) : cancelAtYield_(cancelAtYield) {}
   void SetStatus(const std::string& text) override { statuses.push_back(text); }
   void ShowPaths(const std::string&, const std::string&) override {}
   void ShowResult(ResultIndex index, const std::string& text) override {
     results[static_cast<std::size_t>(index)] = text;
   }
-  CoefficientTextSet CoefficientTexts() override { return coefficients_; }
   void Yield() override {
     if (++yields_ == cancelAtYield_) throw RunCancelled();
-  }
-  void ShowMessage(const std::string& text, const std::string& caption) override {
-    messages.push_back(caption + ": " + text);
   }
   ChartSet Charts() override { return {&charts_[0], &charts_[1], &charts_[2]}; }
 
   std::vector<std::string> statuses;
-  std::vector<std::string> messages;
   std::string results[4];
   int Yields() const { return yields_; }
 
  private:
-  CoefficientTextSet coefficients_;
   int cancelAtYield_;
   int yields_ = 0;
   CheckingChart charts_[3];
@@ -182,7 +175,7 @@ void CheckFolder(const fuzz::DataFileName& name) {
   ::closedir(folder);
 }
 
-bool CoefficientRefused(const CoefficientTextSet& texts) {
+bool CoefficientRefused(const CoefficientTexts& texts) {
   return !SingleValue(texts.Time) || !SingleValue(texts.Load) || !SingleValue(texts.Disp);
 }
 
@@ -207,15 +200,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string inputPath = g_folder + "/" + input.FileName.Input;
   const std::string outputPath = g_folder + "/" + input.FileName.Output;
   WriteFile(inputPath, input.Content);
+  const std::string earlier = "an earlier result\r\n";
+  if (input.EarlierResult) WriteFile(outputPath, earlier);
+  // A run that does not complete leaves the result path as it found it.
+  const auto checkResultPathUnchanged = [&](const char* how) {
+    std::string result;
+    const bool present = ReadFile(outputPath, result);
+    FUZZ_CHECK(present == input.EarlierResult && (!present || result == earlier),
+               std::string("a run that ") + how + " changed the result path");
+  };
 
-  AnalysisState state;
-  state.Settings = input.Settings;
-  state.Settings.InputPath = inputPath;
-  FuzzView view(input.Coefficients, input.CancelAtYield);
+  AnalysisSettings settings = input.Settings;
+  settings.InputPath = inputPath;
+  FuzzView view(input.CancelAtYield);
   RunOutcome outcome;
   bool cancelled = false;
   try {
-    outcome = AnalysisRun(state, view).Run();
+    outcome = AnalysisRun(settings, view).Run();
   } catch (const RunCancelled&) {
     cancelled = true;
   }
@@ -231,9 +232,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (cancelled) {
     FUZZ_CHECK(input.CancelAtYield > 0, "a run was cancelled that no host ended");
-    // the result file is the probe's or a whole one, never a part
+    // the result file is as it was or a whole new one, never a part
     std::string result;
-    if (ReadFile(outputPath, result) && result != "Test output\r\n") {
+    if (view.statuses.empty() || view.statuses.back() != "Finish") {
+      checkResultPathUnchanged("was cancelled");
+    } else if (ReadFile(outputPath, result)) {
       CheckResultFile(result, StatedCycleStep(result));
     }
     ::unlink(inputPath.c_str());
@@ -243,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!outcome.NoInput, "a run with a data file stopped as if none was chosen");
 
   if (outcome.Completed) {
-    FUZZ_CHECK(view.messages.empty(), "a completed run showed a message: " + view.messages[0]);
+    FUZZ_CHECK(outcome.Message.empty(), "a completed run has a message: " + outcome.Message);
     FUZZ_CHECK(!view.statuses.empty() && view.statuses.back() == "Finish",
                "a completed run does not end with \"Finish\"");
     FUZZ_CHECK(outcome.OutputPath == outputPath, "the result file is " + outcome.OutputPath);
@@ -261,18 +264,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(ReadFile(outputPath, result), "a completed run left no result file");
     CheckResultFile(result, outcome.CycleStep);
   } else {
-    FUZZ_CHECK(view.messages.size() == 1,
-               "a failed run showed " + std::to_string(view.messages.size()) + " messages");
-    FUZZ_CHECK(!outcome.Message.empty() && view.messages[0] == "Error: " + outcome.Message,
-               "a failed run's message box is not its message");
+    FUZZ_CHECK(outcome.Failed() && !outcome.Message.empty(), "a failed run has no message");
+    checkResultPathUnchanged("failed");
     FUZZ_CHECK(!view.statuses.empty() && view.statuses.back().empty(),
                "a failed run does not empty the status");
     switch (outcome.Stage) {
       case RunStage::Preparation:
         // the folder is private and writable: only a refused coefficient or
         // a data file that its result would replace stops the run here
-        FUZZ_CHECK(input.FileName.WouldReplaceItself || CoefficientRefused(input.Coefficients),
-                   "the run failed in preparation: " + outcome.Message + " / " + outcome.Detail);
+        FUZZ_CHECK(
+            input.FileName.WouldReplaceItself || CoefficientRefused(input.Settings.Coefficients),
+            "the run failed in preparation: " + outcome.Message + " / " + outcome.Detail);
         break;
       case RunStage::Reading: {
         const int number = outcome.ErrorNumber.value_or(0);

@@ -5,33 +5,16 @@
 #include "analysis/AverageCycle.h"
 #include "analysis/CycleDetection.h"
 #include "analysis/DataFile.h"
-#include "analysis/FileReplacement.h"
 #include "analysis/OutputPath.h"
 #include "analysis/ResultFile.h"
+#include "analysis/ResultProbe.h"
 #include "analysis/RuntimeError.h"
 #include "analysis/SampleTableReader.h"
 #include "charts/ChartLayers.h"
+#include "common/Coefficients.h"
 #include "common/NumberText.h"
-#include "common/NumericValue.h"
 
 namespace hystrel {
-namespace {
-
-constexpr const char* kErrorCaption = "Error";
-
-// A coefficient text whose value does not fit single precision is refused
-// before anything is written.
-void ReadCoefficient(const std::string& text, const char* name, float& coefficient) {
-  if (const auto value = SingleValue(text)) {
-    coefficient = *value;
-    return;
-  }
-  throw AnalysisFailure(std::string("The ") + name + " coefficient \"" + text +
-                        "\" is too large for this program (the largest factor is 3.402823E+38). "
-                        "Enter a smaller factor.");
-}
-
-}  // namespace
 
 const char* StageName(RunStage stage) {
   switch (stage) {
@@ -56,41 +39,32 @@ RunOutcome AnalysisRun::Run() {
   const ChartSet charts = view_.Charts();
   const auto yield = [this] { view_.Yield(); };
 
-  // Ends the run with a message box; the status is emptied and every file
-  // is already closed by the unwinding.
-  const auto fail = [&](const std::string& message, std::optional<int> number) {
+  // Ends the run: the status is emptied, every file is already closed by
+  // the unwinding, and the host presents the failure.
+  const auto fail = [&](const std::string& message, std::optional<int> number,
+                        const std::string& detail = {}) {
     outcome.Message = message;
     outcome.ErrorNumber = number;
+    outcome.Detail = detail;
     view_.SetStatus("");
-    view_.ShowMessage(message, kErrorCaption);
     return outcome;
   };
   const auto failGuarded = [&](const char* prefix, const RuntimeError& error) {
-    outcome.Detail = error.what();
-    return fail(prefix + std::to_string(error.Number()) + ")", error.Number());
+    return fail(prefix + std::to_string(error.Number()) + ")", error.Number(), error.what());
   };
 
-  // Reset. The run keeps the settings of the moment Start was pressed: a box
-  // edited while the run yields does not change the run in progress.
-  const AnalysisSettings settings = state_.Settings;
-  state_.Indices = ResponseIndices{};
+  // Reset
   ClearAll(charts);
-  Coefficients coefficients;
-  try {
-    const CoefficientTextSet texts = view_.CoefficientTexts();
-    ReadCoefficient(texts.Time, "time", coefficients.Time);
-    ReadCoefficient(texts.Load, "load", coefficients.Load);
-    ReadCoefficient(texts.Disp, "displacement", coefficients.Disp);
-  } catch (const AnalysisFailure& failure) {
-    return fail(failure.what(), failure.Number());
-  }
+  const CoefficientReading coefficientReading = ReadCoefficients(settings_.Coefficients);
+  if (!coefficientReading.Values) return fail(coefficientReading.Refusal, std::nullopt);
+  const Coefficients coefficients = *coefficientReading.Values;
 
   // Preparation: the result path, and a probe that finds an unwritable
-  // result file before any reading starts
+  // result path before any reading starts, changing nothing
   outcome.Stage = RunStage::Preparation;
   view_.SetStatus("Data reading...");
   view_.Yield();
-  const std::string& inputPath = settings.InputPath;
+  const std::string& inputPath = settings_.InputPath;
   outcome.InputPath = inputPath;
   if (inputPath.empty()) {
     outcome.NoInput = true;  // no file was ever chosen: stop silently
@@ -100,26 +74,27 @@ RunOutcome AnalysisRun::Run() {
     outcome.OutputPath = OutputPathFor(inputPath);
     view_.ShowPaths(inputPath, outcome.OutputPath);
     view_.Yield();
-    if (WouldOverwriteInput(inputPath)) {
+    if (IsSameFile(inputPath, outcome.OutputPath)) {
       return fail(
-          "The name of this data file ends in \"pda\", so its result file would replace "
-          "the data file itself. The file was not changed. Rename it (for example to "
-          "end in .csv) and start again.",
-          std::nullopt);
+          "The result file of this data file would be the data file itself, so writing it "
+          "would destroy the data. The file was not changed. Rename the data file (for "
+          "example to end in .csv), or remove the link that joins the two names, and start "
+          "again.",
+          std::nullopt, "the result path " + outcome.OutputPath + " is the data file");
     }
-    ReplaceFileContent(outcome.OutputPath, "Test output\r\n");
+    ProbeResultPath(outcome.OutputPath);
   } catch (const RuntimeError& error) {
     return failGuarded(kOutputBusyMessage, error);
   }
 
-  state_.Extremes = SeriesExtremes{};  // the +-999999 starting values
+  SeriesExtremes extremes;  // the +-999999 starting values
 
   // Reading, and the frames and raw traces
   outcome.Stage = RunStage::Reading;
   SampleSeries series;
   try {
     const FileBytes file = ReadWholeFile(inputPath);
-    series = ReadSampleTable(file.View(), settings, coefficients, state_.Extremes,
+    series = ReadSampleTable(file.View(), settings_, coefficients, extremes,
                              [this] { view_.KeepResponsive(); });
   } catch (const RuntimeError& error) {
     return failGuarded(kDataErrorMessage, error);
@@ -128,14 +103,13 @@ RunOutcome AnalysisRun::Run() {
                        RuntimeError(error_number::kOutOfMemory, "out of memory"));
   }
   outcome.SampleCount = series.SampleCount;
-  const Amplitudes amplitudes = AmplitudesOf(state_.Extremes);
+  const Amplitudes amplitudes = AmplitudesOf(extremes);
   try {
-    DrawLayer1(charts, series, state_.Extremes, amplitudes, yield);
+    DrawLayer1(charts, series, extremes, amplitudes, yield);
   } catch (const RuntimeError& error) {
     return failGuarded(kDataErrorMessage, error);
   }
 
-  ResponseIndices& indices = state_.Indices;
   try {
     outcome.Stage = RunStage::Cycles;
     view_.SetStatus("Cycle checking...");
@@ -145,14 +119,14 @@ RunOutcome AnalysisRun::Run() {
     outcome.CycleStep = cycles.CycleStep;
     outcome.CycleCount = cycles.CycleCount;
     view_.Yield();
-    DrawLayer2(charts, series, cycles);
+    DrawLayer2(charts, series, cycles.CycleStarts, step, cycles.CycleCount);
 
     outcome.Stage = RunStage::Averaging;
     view_.SetStatus("Data averaging...");
     view_.Yield();
-    indices.Vmax = AverageCycles(series, cycles, coefficients.Time);
+    const float vmax = AverageCycles(series, cycles, coefficients.Time);
     DrawLayer3(charts, series, step);
-    outcome.VmaxText = SingleText(indices.Vmax);
+    outcome.VmaxText = SingleText(vmax);
     view_.ShowResult(ResultIndex::Vmax, outcome.VmaxText);
 
     outcome.Stage = RunStage::Calculating;
@@ -160,15 +134,15 @@ RunOutcome AnalysisRun::Run() {
     view_.Yield();
     CentreCycle(series, step);
     view_.Yield();
-    FindCycleExtremes(series, step, state_.Extremes);
-    indices.keq = EquivalentStiffness(state_.Extremes);
-    outcome.keqText = SingleText(indices.keq);
+    FindCycleExtremes(series, step, extremes);
+    const float keq = EquivalentStiffness(extremes);
+    outcome.keqText = SingleText(keq);
     view_.ShowResult(ResultIndex::keq, outcome.keqText);
     view_.Yield();
-    DrawLayer4(charts, series, step, amplitudes.Disp, indices.keq);
+    DrawLayer4(charts, series, step, amplitudes.Disp, keq);
     view_.Yield();
-    indices.heq = EquivalentDamping(EnclosedEnergy(series, step), state_.Extremes);
-    outcome.heqText = SingleText(indices.heq);
+    const float heq = EquivalentDamping(EnclosedEnergy(series, step), extremes);
+    outcome.heqText = SingleText(heq);
     view_.ShowResult(ResultIndex::heq, outcome.heqText);
     outcome.PeriodText = DoubleText(PeriodOf(coefficients.Time, cycles.CycleStep));
     view_.ShowResult(ResultIndex::Period, outcome.PeriodText);
@@ -177,18 +151,17 @@ RunOutcome AnalysisRun::Run() {
     outcome.Stage = RunStage::Writing;
     view_.SetStatus("Data writing...");
     view_.Yield();
-    const ResultValues values{coefficients.Time, cycles.CycleStep, indices.Vmax, indices.keq,
-                              indices.heq};
+    const ResultValues values{coefficients.Time, cycles.CycleStep, vmax, keq, heq};
     WriteResultFile(outcome.OutputPath, inputPath, values, series);
   } catch (const AnalysisFailure& failure) {
     return fail(failure.what(), failure.Number());
   } catch (const RuntimeError& error) {
-    outcome.Detail = error.what();
     return fail("The result file " + outcome.OutputPath + " could not be written (error " +
                     std::to_string(error.Number()) +
-                    "). Check that its folder can be written to, that the disk is not full and "
-                    "that no other program holds the file.",
-                error.Number());
+                    "). It was left as it was before the run. Check that its folder can be "
+                    "written to, that the disk is not full and that no other program holds "
+                    "the file.",
+                error.Number(), error.what());
   } catch (const std::bad_alloc&) {
     return fail(
         "There is not enough memory to analyse this file. Close other programs and "

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "analysis/AnalysisState.h"
 #include "analysis/RunView.h"
+#include "common/AnalysisSettings.h"
 
 namespace hystrel {
 
@@ -14,20 +14,26 @@ enum class RunStage { Preparation, Reading, Cycles, Averaging, Calculating, Writ
 // The lower-case name of a stage, as the batch tool reports it.
 const char* StageName(RunStage stage);
 
-// How a run ended, for hosts that report more than the window shows.
+// How a run ended. A run that neither completed nor stopped for want of a
+// file has failed: Stage, ErrorNumber, Message and Detail say where and why,
+// and the host presents them (the window as a message box, the batch tool on
+// stderr and in JSON).
 struct RunOutcome {
   bool Completed = false;                  // "Finish" was reached
   bool NoInput = false;                    // no file was ever chosen: the run stopped silently
   RunStage Stage = RunStage::Preparation;  // where it ended
   std::optional<int> ErrorNumber;          // the runtime error number, when there is one
-  std::string Message;                     // the message box text of a failure
-  std::string Detail;                      // what exactly failed, for the batch tool
+  std::string Message;                     // the fixed text of a failure
+  std::string Detail;                      // what exactly failed (the text found, its column
+                                           // and sample; the system's own reason), or empty
   std::string InputPath;
-  std::string OutputPath;
+  std::string OutputPath;  // empty when the run ended before it was derived
   std::string VmaxText, keqText, heqText, PeriodText;
   double CycleStep = 0.0;
   std::size_t CycleCount = 0;
   std::size_t SampleCount = 0;
+
+  bool Failed() const { return !Completed && !NoInput; }
 };
 
 inline constexpr const char* kOutputBusyMessage =
@@ -35,17 +41,20 @@ inline constexpr const char* kOutputBusyMessage =
 inline constexpr const char* kDataErrorMessage =
     "This file includes error data or you may mistake column or skip indication. (";
 
-// One execution of the Start command: reads the settings from the state and
-// the coefficient texts from the view, reports through the view, draws on its
-// charts and writes the result file. Failures end with a message box and an
-// empty status; RunCancelled from the view's Yield passes through.
+// One execution of the Start command. It is given all its settings when it
+// starts (the host's later changes do not reach it), reports its stages and
+// results through the view, draws on the view's charts and writes the result
+// file. A failure empties the status and ends the run with the failure in its
+// outcome; the result file and the data file are then as they were before the
+// run. RunCancelled from the view's Yield passes through.
 class AnalysisRun {
  public:
-  AnalysisRun(AnalysisState& state, RunView& view) : state_(state), view_(view) {}
+  AnalysisRun(AnalysisSettings settings, RunView& view)
+      : settings_(std::move(settings)), view_(view) {}
   RunOutcome Run();
 
  private:
-  AnalysisState& state_;
+  const AnalysisSettings settings_;
   RunView& view_;
 };
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "analysis/AnalysisState.h"
 #include "analysis/CycleDetection.h"
-#include "analysis/SampleSeries.h"
+#include "common/SampleSeries.h"
 
 namespace hystrel {
 

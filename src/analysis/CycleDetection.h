@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "analysis/SampleSeries.h"
+#include "common/SampleSeries.h"
 
 namespace hystrel {
 

@@ -7,10 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 #include "analysis/Descriptor.h"
+#include "analysis/ResultTarget.h"
 #include "analysis/RuntimeError.h"
 
 namespace hystrel {
@@ -18,65 +17,144 @@ namespace {
 
 constexpr std::string_view kTemporarySuffix = ".hystrel-tmp";
 
-struct PathParts {
-  std::string folder;  // "." for a bare file name
-  std::string name;
-};
-
-PathParts Split(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-std::string Join(const std::string& folder, const std::string& name) {
-  return folder == "/" ? "/" + name : folder + "/" + name;
-}
-
-// The file that is replaced: a symbolic link to a file keeps its link, and
-// the file it points to gets the new content.
-std::string TargetOf(const std::string& path, struct stat& info, bool& exists, int& err) {
-  exists = ::stat(path.c_str(), &info) == 0;
-  err = exists ? 0 : errno;  // before any allocation, which may change errno
-  if (!exists) return path;
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
-  }
-  return path;
-}
-
 // A run that was killed between naming its temporary file and renaming it
 // leaves the file behind; the next replacement of the same path removes it.
-void RemoveLeftovers(const PathParts& parts) {
-  DIR* folder = ::opendir(parts.folder.c_str());
+void RemoveLeftovers(const ResultTarget& target) {
+  DIR* folder = ::opendir(target.Folder.c_str());
   if (folder == nullptr) return;
   while (const dirent* entry = ::readdir(folder)) {
     long pid = 0;
-    if (IsTemporaryNameFor(entry->d_name, parts.name, pid) && pid != ::getpid() &&
+    if (IsTemporaryNameFor(entry->d_name, target.Name, pid) && pid != ::getpid() &&
         ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
-      ::unlink(Join(parts.folder, entry->d_name).c_str());
+      ::unlink(JoinPath(target.Folder, entry->d_name).c_str());
     }
   }
   ::closedir(folder);
 }
 
-int OpenErrorNumber(int err) {
-  // a missing folder is "path not found", not "file not found"
-  return err == ENOENT ? error_number::kPathNotFound : ErrorNumberForOpen(err);
-}
-
-void WriteAll(int fd, std::string_view text, const std::string& path) {
+void WriteAllAt(int fd, std::string_view text, off_t offset, const std::string& path) {
   std::size_t written = 0;
   while (written < text.size()) {
-    const ssize_t put = ::write(fd, text.data() + written, text.size() - written);
+    const ssize_t put = ::pwrite(fd, text.data() + written, text.size() - written,
+                                 offset + static_cast<off_t>(written));
     if (put < 0) {
       if (errno == EINTR) continue;
       FailWithErrno(ErrorNumberForIo(errno), "cannot write", path, errno);
     }
     written += static_cast<std::size_t>(put);
   }
+}
+
+std::string ReadAll(int fd, const std::string& path) {
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(content.size()));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      FailWithErrno(ErrorNumberForIo(errno), "cannot read", path, errno);
+    }
+    if (got == 0) return content;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+void Flush(int fd, const std::string& path) {
+  if (::fsync(fd) != 0) FailWithErrno(ErrorNumberForIo(errno), "cannot flush", path, errno);
+}
+
+void Truncate(int fd, std::size_t size, const std::string& path) {
+  if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    FailWithErrno(ErrorNumberForIo(errno), "cannot write", path, errno);
+  }
+}
+
+// Writes the file itself. The space is reserved before the first byte
+// changes, so a full disk leaves the file as it was; any later failure puts
+// the previous content back.
+void WriteInPlace(const ResultTarget& target, std::string_view text, const std::string& path) {
+  Descriptor file(::open(target.Path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (file.Get() < 0) FailWithErrno(ErrorNumberForOpen(errno), "cannot open", path, errno);
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    throw RuntimeError(error_number::kPathFileAccessError, "not a regular file: " + path);
+  }
+  const std::string previous = ReadAll(file.Get(), path);
+  if (!text.empty() &&
+      ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(text.size())) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
+    FailWithErrno(ErrorNumberForIo(errno), "cannot write", path, errno);
+  }
+  try {
+    WriteAllAt(file.Get(), text, 0, path);
+    Truncate(file.Get(), text.size(), path);
+    Flush(file.Get(), path);
+  } catch (const RuntimeError&) {
+    try {
+      WriteAllAt(file.Get(), previous, 0, path);
+      Truncate(file.Get(), previous.size(), path);
+      Flush(file.Get(), path);
+    } catch (const RuntimeError&) {
+      // the first failure is the one to report
+    }
+    throw;
+  }
+  if (file.Close() != 0) FailWithErrno(ErrorNumberForIo(errno), "cannot write", path, errno);
+}
+
+// Replaces the file through a flushed temporary file and a rename. Returns
+// false, having changed nothing, when the replacement could not keep the
+// existing file's owner.
+bool ReplaceThroughTemporaryFile(const ResultTarget& target, std::string_view text,
+                                 const std::string& path) {
+  RemoveLeftovers(target);
+  // An unnamed file vanishes by itself if the program dies while writing it;
+  // a disk that cannot make one gets a named temporary file instead.
+  const std::string temporary = JoinPath(target.Folder, TemporaryNameFor(target.Name, ::getpid()));
+  bool unnamed = true;
+  int fd = ::open(target.Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    unnamed = false;
+    ::unlink(temporary.c_str());
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  }
+  if (fd < 0) FailWithErrno(ErrorNumberForOpen(errno), "cannot create", path, errno);
+  Descriptor file(fd);
+  bool named = !unnamed;
+  try {
+    if (target.Exists) {
+      // a file that is replaced keeps its owner and its permissions
+      struct stat made {};
+      if (::fstat(file.Get(), &made) == 0 &&
+          (made.st_uid != target.Info.st_uid || made.st_gid != target.Info.st_gid) &&
+          ::fchown(file.Get(), target.Info.st_uid, target.Info.st_gid) != 0) {
+        if (named) ::unlink(temporary.c_str());
+        return false;
+      }
+      ::fchmod(file.Get(), target.Info.st_mode & 07777);
+    }
+    WriteAllAt(file.Get(), text, 0, path);
+    Flush(file.Get(), path);
+    if (unnamed) {
+      const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
+      ::unlink(temporary.c_str());
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        FailWithErrno(ErrorNumberForOpen(errno), "cannot create", path, errno);
+      }
+      named = true;
+    }
+    if (file.Close() != 0) FailWithErrno(ErrorNumberForIo(errno), "cannot write", path, errno);
+    if (::rename(temporary.c_str(), target.Path.c_str()) != 0) {
+      FailWithErrno(ErrorNumberForOpen(errno), "cannot replace", path, errno);
+    }
+  } catch (...) {
+    if (named) ::unlink(temporary.c_str());
+    throw;
+  }
+  // make the rename itself durable; a folder that cannot be flushed is no error
+  const Descriptor folder(::open(target.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Get() >= 0) ::fsync(folder.Get());
+  return true;
 }
 
 }  // namespace
@@ -102,55 +180,12 @@ bool IsTemporaryNameFor(const std::string& candidate, const std::string& fileNam
 }
 
 void ReplaceFileContent(const std::string& path, std::string_view text) {
-  struct stat info {};
-  bool exists = false;
-  int err = 0;
-  const std::string target = TargetOf(path, info, exists, err);
-  if (exists && !S_ISREG(info.st_mode)) {
-    throw RuntimeError(error_number::kPathFileAccessError, "not a regular file: " + path);
+  const ResultTarget target = ExamineResultPath(path);
+  CheckWritable(target, path);
+  if (target.Method == WriteMethod::Replace && ReplaceThroughTemporaryFile(target, text, path)) {
+    return;
   }
-  if (!exists && err != ENOENT) FailWithErrno(OpenErrorNumber(err), "cannot examine", path, err);
-  const PathParts parts = Split(target);
-  RemoveLeftovers(parts);
-
-  // An unnamed file vanishes by itself if the program dies while writing it;
-  // a disk that cannot make one gets a named temporary file instead.
-  const std::string temporary = Join(parts.folder, TemporaryNameFor(parts.name, ::getpid()));
-  bool unnamed = true;
-  int fd = ::open(parts.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-    unnamed = false;
-    ::unlink(temporary.c_str());
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-  }
-  if (fd < 0) FailWithErrno(OpenErrorNumber(errno), "cannot create", path, errno);
-  Descriptor file(fd);
-  bool named = !unnamed;
-  try {
-    // a file that is replaced keeps its permissions
-    if (exists) ::fchmod(file.Get(), info.st_mode & 07777);
-    WriteAll(file.Get(), text, path);
-    if (::fsync(file.Get()) != 0)
-      FailWithErrno(ErrorNumberForIo(errno), "cannot flush", path, errno);
-    if (unnamed) {
-      const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
-      ::unlink(temporary.c_str());
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-        FailWithErrno(OpenErrorNumber(errno), "cannot create", path, errno);
-      }
-      named = true;
-    }
-    if (file.Close() != 0) FailWithErrno(ErrorNumberForIo(errno), "cannot write", path, errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-      FailWithErrno(ErrorNumberForOpen(errno), "cannot replace", path, errno);
-    }
-  } catch (...) {
-    if (named) ::unlink(temporary.c_str());
-    throw;
-  }
-  // make the rename itself durable; a folder that cannot be flushed is no error
-  const Descriptor folder(::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Get() >= 0) ::fsync(folder.Get());
+  WriteInPlace(target, text, path);
 }
 
 }  // namespace hystrel

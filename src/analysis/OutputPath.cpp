@@ -1,29 +1,56 @@
 #include "analysis/OutputPath.h"
 
-#include <cctype>
+#include <sys/stat.h>
+
+#include <vector>
 
 #include "analysis/RuntimeError.h"
 
 namespace hystrel {
 namespace {
 
-bool IsContinuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+unsigned char Byte(const std::string& text, std::size_t i) {
+  return static_cast<unsigned char>(text[i]);
 }
 
-// Where the last three characters begin; a character of a UTF-8 path may take
-// several bytes.
-std::size_t LastThreeCharactersStart(const std::string& path) {
-  std::size_t position = path.size();
-  for (int characters = 0; characters < 3; ++characters) {
-    if (position == 0) {
-      throw RuntimeError(error_number::kBadFileName,
-                         "the path is shorter than three characters: " + path);
-    }
-    --position;
-    while (position > 0 && IsContinuationByte(path[position])) --position;
+// The length of the well-formed UTF-8 character at `i`, or 1 for a byte that
+// does not begin one (a stray continuation byte, a truncated or overlong
+// sequence, a surrogate, a value beyond U+10FFFF).
+std::size_t CharacterLength(const std::string& text, std::size_t i) {
+  const unsigned char lead = Byte(text, i);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // overlong
+    if (lead == 0xED) high = 0x9F;  // surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // overlong
+    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+  } else {
+    return 1;
   }
-  return position;
+  if (i + length > text.size()) return 1;
+  if (Byte(text, i + 1) < low || Byte(text, i + 1) > high) return 1;
+  for (std::size_t k = 2; k < length; ++k) {
+    if ((Byte(text, i + k) & 0xC0) != 0x80) return 1;
+  }
+  return length;
+}
+
+// Where the last three characters begin.
+std::size_t LastThreeCharactersStart(const std::string& path) {
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < path.size(); i += CharacterLength(path, i)) starts.push_back(i);
+  if (starts.size() < 3) {
+    throw RuntimeError(error_number::kBadFileName,
+                       "the path is shorter than three characters: " + path);
+  }
+  return starts[starts.size() - 3];
 }
 
 }  // namespace
@@ -32,13 +59,12 @@ std::string OutputPathFor(const std::string& inputPath) {
   return inputPath.substr(0, LastThreeCharactersStart(inputPath)) + "pda";
 }
 
-bool WouldOverwriteInput(const std::string& inputPath) {
-  if (inputPath.size() < 3) return false;
-  const std::string tail = inputPath.substr(inputPath.size() - 3);
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (std::tolower(static_cast<unsigned char>(tail[i])) != "pda"[i]) return false;
-  }
-  return true;
+bool IsSameFile(const std::string& inputPath, const std::string& outputPath) {
+  if (inputPath == outputPath) return true;
+  struct stat input {};
+  struct stat output {};
+  return ::stat(inputPath.c_str(), &input) == 0 && ::stat(outputPath.c_str(), &output) == 0 &&
+         input.st_dev == output.st_dev && input.st_ino == output.st_ino;
 }
 
 }  // namespace hystrel

@@ -6,11 +6,13 @@ namespace hystrel {
 
 // The result file's path: the data file's path without its last three
 // characters, followed by "pda". It counts characters and does not look for a
-// dot: run1.csv gives run1.pda, x.data gives x.dpda.
+// dot: run1.csv gives run1.pda, x.data gives x.dpda. Characters are decoded
+// as UTF-8; a byte that does not decode counts as one character.
 std::string OutputPathFor(const std::string& inputPath);
 
-// True when the data file's path itself ends in "pda" (any letter case): its
-// result file would be the data file, on a case-blind disk too.
-bool WouldOverwriteInput(const std::string& inputPath);
+// True when writing the result file would write the data file itself: the
+// same path, or the same file by device and inode (a symbolic or hard link
+// to it, or another spelling on a disk that ignores letter case).
+bool IsSameFile(const std::string& inputPath, const std::string& outputPath);
 
 }  // namespace hystrel

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <string>
 
-#include "analysis/SampleSeries.h"
+#include "common/SampleSeries.h"
 
 namespace hystrel {
 

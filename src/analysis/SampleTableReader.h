@@ -3,9 +3,9 @@
 #include <functional>
 #include <string_view>
 
-#include "analysis/AnalysisState.h"
-#include "analysis/SampleSeries.h"
 #include "common/AnalysisSettings.h"
+#include "common/Coefficients.h"
+#include "common/SampleSeries.h"
 
 namespace hystrel {
 

@@ -54,11 +54,12 @@ void DrawLayer1(const ChartSet& charts, const SampleSeries& series, const Series
   yield();
 }
 
-void DrawLayer2(const ChartSet& charts, const SampleSeries& series, const CycleData& cycles) {
-  const auto step = static_cast<std::size_t>(cycles.CycleStep);
-  for (std::size_t c = 1; c <= cycles.CycleCount; ++c) {
+void DrawLayer2(const ChartSet& charts, const SampleSeries& series,
+                const std::vector<std::size_t>& cycleStarts, std::size_t step,
+                std::size_t cycleCount) {
+  for (std::size_t c = 1; c <= cycleCount; ++c) {
     const Colour colour = c % 2 == 1 ? kBlue : kRed;
-    const std::size_t first = cycles.CycleStarts[c];
+    const std::size_t first = cycleStarts[c];
     charts.LoadTime->Bars(series.Time.data() + first, series.Load.data() + first, step, colour);
     charts.DispTime->Bars(series.Time.data() + first, series.Disp.data() + first, step, colour);
   }

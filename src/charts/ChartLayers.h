@@ -1,11 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <vector>
 
-#include "analysis/AnalysisState.h"
-#include "analysis/CycleDetection.h"
-#include "analysis/RunView.h"
-#include "analysis/SampleSeries.h"
+#include "charts/ChartSet.h"
+#include "common/SampleSeries.h"
 
 namespace hystrel {
 
@@ -17,8 +17,12 @@ void ClearAll(const ChartSet& charts);
 void DrawLayer1(const ChartSet& charts, const SampleSeries& series, const SeriesExtremes& extremes,
                 const Amplitudes& amplitudes, const std::function<void()>& yield);
 
-// The bars of every copied sample, blue for odd cycles and red for even ones.
-void DrawLayer2(const ChartSet& charts, const SampleSeries& series, const CycleData& cycles);
+// The bars of every sample of the cycle windows, blue for odd cycles and red
+// for even ones: cycle c (1 <= c <= cycleCount) covers cycleStep samples from
+// cycleStarts[c].
+void DrawLayer2(const ChartSet& charts, const SampleSeries& series,
+                const std::vector<std::size_t>& cycleStarts, std::size_t cycleStep,
+                std::size_t cycleCount);
 
 // The average cycle in red on all three charts (before it is closed).
 void DrawLayer3(const ChartSet& charts, const SampleSeries& series, std::size_t cycleStep);

@@ -1,27 +1,57 @@
 #include "BatchOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 
+#include "common/Coefficients.h"
 #include "common/NumericValue.h"
 
 namespace hystrel {
 namespace {
 
-// A coefficient must be a whole decimal number that fits single precision:
-// the window corrects a box silently, a script should hear of a typo.
-const CLI::Validator kCoefficient(
-    [](const std::string& text) -> std::string {
-      if (!IsDecimalNumber(text)) return "not a decimal number: " + text;
-      if (!SingleValue(text)) return "too large for a single-precision factor: " + text;
-      return {};
-    },
-    "NUMBER");
+// A whole number from `low` to `high`; a script should hear of a typo that
+// the window's boxes would correct silently.
+CLI::Validator WholeNumberFrom(int low, int high) {
+  return CLI::Validator(
+      [low, high](const std::string& text) -> std::string {
+        int value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error == std::errc::invalid_argument ||
+            end != text.data() + text.size()) {
+          return text + " is not a whole number";
+        }
+        if (error == std::errc::result_out_of_range || value < low || value > high) {
+          return text + " is outside " + std::to_string(low) + ".." + std::to_string(high);
+        }
+        return {};
+      },
+      "N");
+}
 
-void AddColumn(CLI::App& app, const char* name, std::int16_t& column, const char* what) {
-  app.add_option(name, column, what)
-      ->check(CLI::Range(1, 32767))
+// A coefficient must be a whole decimal number whose value the run accepts.
+CLI::Validator CoefficientText(const char* name) {
+  return CLI::Validator(
+      [name](const std::string& text) -> std::string {
+        if (!IsDecimalNumber(text)) return text + " is not a decimal number";
+        if (const auto refusal = CoefficientRefusal(name, text)) return *refusal;
+        return {};
+      },
+      "X");
+}
+
+void AddColumn(CLI::App& app, const char* option, std::int16_t& column, const char* what) {
+  app.add_option(option, column, what)
+      ->check(WholeNumberFrom(1, 32767))
       ->capture_default_str()
       ->type_name("N");
+}
+
+void AddCoefficient(CLI::App& app, const char* option, std::string& text, const char* name,
+                    const char* what) {
+  app.add_option(option, text, what)
+      ->check(CoefficientText(name))
+      ->capture_default_str()
+      ->type_name("X");
 }
 
 }  // namespace
@@ -29,40 +59,38 @@ void AddColumn(CLI::App& app, const char* name, std::int16_t& column, const char
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
                                    std::ostream& err) {
   BatchOptions options;
+  AnalysisSettings& settings = options.Settings;
   CLI::App app(
       "Analyses cyclic loading test data files: finds the load cycles, averages them and writes "
       "Vmax, keq, heq, Period and the average cycle to a result file beside each data file "
       "(its name's last three characters replaced by \"pda\").",
       "hystrel-cli");
   app.set_version_flag("--version", std::string("hystrel-cli ") + HYSTREL_VERSION);
-  AddColumn(app, "--time-column", options.Settings.TimeColumn, "Column of the time (1-based)");
-  AddColumn(app, "--load-column", options.Settings.LoadColumn, "Column of the load");
-  AddColumn(app, "--disp-column", options.Settings.DispColumn, "Column of the displacement");
-  app.add_option("--skip-lines", options.Settings.SkipLines, "Header lines to skip")
-      ->check(CLI::Range(0, 32767))
+  AddColumn(app, "--time-column", settings.TimeColumn, "Column of the time (1-based)");
+  AddColumn(app, "--load-column", settings.LoadColumn, "Column of the load");
+  AddColumn(app, "--disp-column", settings.DispColumn, "Column of the displacement");
+  app.add_option("--skip-lines", settings.SkipLines, "Header lines to skip")
+      ->check(WholeNumberFrom(0, 32767))
       ->capture_default_str()
       ->type_name("N");
-  app.add_option("--time-coefficient", options.Coefficients.Time, "Factor for the time")
-      ->check(kCoefficient)
-      ->capture_default_str()
-      ->type_name("X");
-  app.add_option("--load-coefficient", options.Coefficients.Load, "Factor for the load")
-      ->check(kCoefficient)
-      ->capture_default_str()
-      ->type_name("X");
-  app.add_option("--disp-coefficient", options.Coefficients.Disp, "Factor for the displacement")
-      ->check(kCoefficient)
-      ->capture_default_str()
-      ->type_name("X");
+  AddCoefficient(app, "--time-coefficient", settings.Coefficients.Time, "time",
+                 "Factor for the time");
+  AddCoefficient(app, "--load-coefficient", settings.Coefficients.Load, "load",
+                 "Factor for the load");
+  AddCoefficient(app, "--disp-coefficient", settings.Coefficients.Disp, "displacement",
+                 "Factor for the displacement");
   app.add_flag("--json", options.Json, "Print one JSON object per file");
   app.add_option("--jobs", options.Jobs, "Files analysed at once (default: one per core)")
-      ->check(CLI::Range(1u, 1024u))
+      ->check(WholeNumberFrom(1, 1024))
       ->type_name("N");
-  app.add_option("FILE", options.Files, "Data files")->required();
+  // FILE is checked after the parse, so that an unknown option is named
+  // before a missing file is
+  app.add_option("FILE", options.Files, "Data files (at least one)");
 
   ParsedCommandLine parsed;
   try {
     app.parse(argc, argv);
+    if (options.Files.empty()) throw CLI::RequiredError("FILE");
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, out, err);
     parsed.ExitStatus = status == 0 ? 0 : kUsageExitStatus;

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/RunView.h"
 #include "common/AnalysisSettings.h"
 
 namespace hystrel {
 
 struct BatchOptions {
-  AnalysisSettings Settings;  // the window's defaults unless given
-  CoefficientTextSet Coefficients;
+  AnalysisSettings Settings;  // the window's defaults unless given; no InputPath
   bool Json = false;
   unsigned Jobs = 0;  // 0: one per core
   std::vector<std::string> Files;

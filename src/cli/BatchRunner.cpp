@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "BatchView.h"
+#include "SharedResultPaths.h"
+#include "analysis/OutputPath.h"
 
 namespace hystrel {
 namespace {
@@ -26,12 +28,27 @@ std::string Whole(double value) {
 }  // namespace
 
 RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options) {
-  AnalysisState state;
-  state.Settings = options.Settings;
-  state.Settings.InputPath = path;
-  BatchView view(options.Coefficients);
-  return AnalysisRun(state, view).Run();
+  AnalysisSettings settings = options.Settings;
+  settings.InputPath = path;
+  BatchView view;
+  return AnalysisRun(std::move(settings), view).Run();
 }
+
+namespace {
+
+RunOutcome SharedResultRefusal(const std::string& path, const std::string& earlierPath) {
+  RunOutcome outcome;
+  outcome.InputPath = path;
+  outcome.OutputPath = OutputPathFor(path);
+  outcome.Stage = RunStage::Preparation;
+  outcome.Message = "The result file " + outcome.OutputPath + " of this data file is also the " +
+                    "result file of " + earlierPath +
+                    ", which comes earlier in this batch, so this file was not analysed and "
+                    "nothing was written for it. Analyse it on its own.";
+  return outcome;
+}
+
+}  // namespace
 
 std::string ReportLine(const RunOutcome& outcome, bool json) {
   if (json) {
@@ -48,6 +65,7 @@ std::string ReportLine(const RunOutcome& outcome, bool json) {
       object["CycleCount"] = outcome.CycleCount;
       object["SampleCount"] = outcome.SampleCount;
     } else {
+      if (!outcome.OutputPath.empty()) object["output"] = outcome.OutputPath;
       object["ok"] = false;
       object["stage"] = StageName(outcome.Stage);
       if (outcome.ErrorNumber) {
@@ -56,6 +74,7 @@ std::string ReportLine(const RunOutcome& outcome, bool json) {
         object["error"] = nullptr;
       }
       object["message"] = outcome.Message;
+      if (!outcome.Detail.empty()) object["detail"] = outcome.Detail;
     }
     return Dump(object);
   }
@@ -74,8 +93,18 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
   std::condition_variable finished;
   std::atomic<std::size_t> next{0};
 
+  // Files that share a result file with an earlier one are refused before
+  // any file is analysed, so no two jobs ever write the same result.
+  const std::vector<std::optional<std::size_t>> sharing = FindSharedResultPaths(options.Files);
+  for (std::size_t k = 0; k < fileCount; ++k) {
+    if (!sharing[k]) continue;
+    outcomes[k] = SharedResultRefusal(options.Files[k], options.Files[*sharing[k]]);
+    done[k] = true;
+  }
+
   const auto work = [&] {
     for (std::size_t k = next++; k < fileCount; k = next++) {
+      if (sharing[k]) continue;
       RunOutcome outcome = AnalyseFile(options.Files[k], options);
       const std::lock_guard lock(mutex);
       outcomes[k] = std::move(outcome);

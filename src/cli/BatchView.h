@@ -20,17 +20,13 @@ class NullChart final : public ChartSurface {
 // tool reports the run's outcome when it ends.
 class BatchView final : public RunView {
  public:
-  explicit BatchView(CoefficientTextSet coefficients) : coefficients_(std::move(coefficients)) {}
   void SetStatus(const std::string&) override {}
   void ShowPaths(const std::string&, const std::string&) override {}
   void ShowResult(ResultIndex, const std::string&) override {}
-  CoefficientTextSet CoefficientTexts() override { return coefficients_; }
   void Yield() override {}
-  void ShowMessage(const std::string&, const std::string&) override {}
   ChartSet Charts() override { return {&loadDisp_, &loadTime_, &dispTime_}; }
 
  private:
-  CoefficientTextSet coefficients_;
   NullChart loadDisp_, loadTime_, dispTime_;
 };
 

@@ -5,13 +5,24 @@
 
 namespace hystrel {
 
-// The analysis parameters that the window's boxes and the file dialog keep up
-// to date. Columns are 1-based; the counts are 16-bit like the boxes they come from.
+// The scale factors as the user typed them; a run converts them when it
+// starts.
+struct CoefficientTexts {
+  std::string Time = "1";
+  std::string Load = "1";
+  std::string Disp = "1";
+};
+
+// Everything a run is told when it starts. The defaults here are the
+// program's only defaults: the window's boxes and the batch tool's options
+// start from them. Columns are 1-based; the counts are 16-bit like the boxes
+// they come from.
 struct AnalysisSettings {
   std::int16_t TimeColumn = 1;
   std::int16_t LoadColumn = 4;
   std::int16_t DispColumn = 5;
   std::int16_t SkipLines = 0;
+  CoefficientTexts Coefficients;
   std::string InputPath;  // empty until a file has been chosen
 };
 

@@ -83,25 +83,35 @@ void MainWindow::ConnectParameterBoxes() {
   // Every change of a box, each keystroke included, updates its setting.
   const auto column = [this](QLineEdit* box, std::int16_t AnalysisSettings::*setting) {
     connect(box, &QLineEdit::textChanged, this, [this, setting](const QString& text) {
-      state_.Settings.*setting = ColumnSetting(text.toStdString(), state_.Settings.*setting);
+      settings_.*setting = ColumnSetting(text.toStdString(), settings_.*setting);
     });
   };
   column(timeColumnBox_, &AnalysisSettings::TimeColumn);
   column(loadColumnBox_, &AnalysisSettings::LoadColumn);
   column(dispColumnBox_, &AnalysisSettings::DispColumn);
   connect(skipLinesBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    state_.Settings.SkipLines = SkipSetting(text.toStdString(), state_.Settings.SkipLines);
+    settings_.SkipLines = SkipSetting(text.toStdString(), settings_.SkipLines);
   });
+  // the run converts a coefficient's text when it starts
+  const auto coefficient = [this](QLineEdit* box, std::string CoefficientTexts::*setting) {
+    connect(box, &QLineEdit::textChanged, this, [this, setting](const QString& text) {
+      settings_.Coefficients.*setting = text.toStdString();
+    });
+  };
+  coefficient(timeCoefficientBox_, &CoefficientTexts::Time);
+  coefficient(loadCoefficientBox_, &CoefficientTexts::Load);
+  coefficient(dispCoefficientBox_, &CoefficientTexts::Disp);
 }
 
 void MainWindow::SetDefaults() {
-  timeColumnBox_->setText(QStringLiteral("1"));
-  loadColumnBox_->setText(QStringLiteral("4"));
-  dispColumnBox_->setText(QStringLiteral("5"));
-  timeCoefficientBox_->setText(QStringLiteral("1"));
-  loadCoefficientBox_->setText(QStringLiteral("1"));
-  dispCoefficientBox_->setText(QStringLiteral("1"));
-  skipLinesBox_->setText(QStringLiteral("0"));
+  const AnalysisSettings defaults;
+  timeColumnBox_->setText(QString::number(defaults.TimeColumn));
+  loadColumnBox_->setText(QString::number(defaults.LoadColumn));
+  dispColumnBox_->setText(QString::number(defaults.DispColumn));
+  timeCoefficientBox_->setText(Text(defaults.Coefficients.Time));
+  loadCoefficientBox_->setText(Text(defaults.Coefficients.Load));
+  dispCoefficientBox_->setText(Text(defaults.Coefficients.Disp));
+  skipLinesBox_->setText(QString::number(defaults.SkipLines));
   ClearBoxes({vmaxBox_, keqBox_, heqBox_, periodBox_, statusLine_, inputPathBox_, outputPathBox_});
   for (QLineEdit* row : previewRows_) row->clear();
 }
@@ -110,11 +120,16 @@ void MainWindow::OnFileOpen() {
   if (runInProgress_) return;  // a run is yielding: it is not interrupted
   // the preview rows stay: a cancelled dialog keeps the earlier file's
   ClearBoxes({statusLine_, vmaxBox_, keqBox_, heqBox_, periodBox_, inputPathBox_, outputPathBox_});
+  QString chosen;
   {
-    OpenSaveDialog dialog(
-        state_.Settings, [this] { LoadPreview(); }, this);
+    OpenSaveDialog dialog(this);
     dialog.PrepareOpenMode();
     dialog.exec();
+    chosen = dialog.ChosenPath();
+  }
+  if (!chosen.isEmpty()) {
+    settings_.InputPath = chosen.toStdString();
+    LoadPreview();
   }
   startButton_->setEnabled(true);
   ClearAll(Charts());
@@ -124,12 +139,16 @@ void MainWindow::OnStart() {
   if (runInProgress_) return;  // Start during a yield does not start a second run
   runInProgress_ = true;
   try {
-    AnalysisRun(state_, *this).Run();
+    const RunOutcome outcome = AnalysisRun(settings_, *this).Run();
+    if (outcome.Failed()) {
+      ShowExclamation(this, Text(outcome.Message), QString::fromLatin1(kErrorCaption),
+                      Text(outcome.Detail));
+    }
   } catch (const RunCancelled&) {
     // Exit or the close box during the run: it has unwound and closed its file
   } catch (const std::exception& failure) {
     statusLine_->clear();
-    ShowMessage(failure.what(), "Error");
+    ShowExclamation(this, Text(failure.what()), QString::fromLatin1(kErrorCaption));
   }
   runInProgress_ = false;
   if (exitRequested_) {
@@ -156,7 +175,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::LoadPreview() {
-  const QString path = Text(state_.Settings.InputPath);
+  const QString path = Text(settings_.InputPath);
   const PreviewLines preview = ReadPreviewLines(path, kPreviewRowCount);
   if (!preview.Error.isEmpty()) {
     ShowExclamation(this,
@@ -196,11 +215,6 @@ void MainWindow::ShowResult(ResultIndex index, const std::string& text) {
   }
 }
 
-CoefficientTextSet MainWindow::CoefficientTexts() {
-  return {timeCoefficientBox_->text().toStdString(), loadCoefficientBox_->text().toStdString(),
-          dispCoefficientBox_->text().toStdString()};
-}
-
 void MainWindow::ThrowIfExitRequested() const {
   if (exitRequested_) throw RunCancelled();
 }
@@ -213,10 +227,6 @@ void MainWindow::Yield() {
 
 void MainWindow::KeepResponsive() {
   Yield();
-}
-
-void MainWindow::ShowMessage(const std::string& text, const std::string& caption) {
-  ShowExclamation(this, Text(text), Text(caption));
 }
 
 ChartSet MainWindow::Charts() {

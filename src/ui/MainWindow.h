@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <array>
 
-#include "analysis/AnalysisState.h"
 #include "analysis/RunView.h"
+#include "common/AnalysisSettings.h"
 #include "ui/MainFormLayout.h"
 
 class QLineEdit;
@@ -25,7 +25,9 @@ class MainWindow final : public QWidget, public RunView {
  public:
   explicit MainWindow(QWidget* parent = nullptr);
 
-  const AnalysisState& State() const { return state_; }
+  // The settings the boxes and the last chosen file stand for; a run is
+  // given a copy when it starts.
+  const AnalysisSettings& Settings() const { return settings_; }
   bool RunInProgress() const { return runInProgress_; }
 
   // Fills the preview rows from the first nine lines of InputPath; rows
@@ -36,10 +38,8 @@ class MainWindow final : public QWidget, public RunView {
   void SetStatus(const std::string& text) override;
   void ShowPaths(const std::string& input, const std::string& output) override;
   void ShowResult(ResultIndex index, const std::string& text) override;
-  CoefficientTextSet CoefficientTexts() override;
   void Yield() override;
   void KeepResponsive() override;
-  void ShowMessage(const std::string& text, const std::string& caption) override;
   ChartSet Charts() override;
 
  protected:
@@ -53,7 +53,7 @@ class MainWindow final : public QWidget, public RunView {
   void OnExit();
   void ThrowIfExitRequested() const;
 
-  AnalysisState state_;
+  AnalysisSettings settings_;
   bool runInProgress_ = false;
   bool exitRequested_ = false;
 

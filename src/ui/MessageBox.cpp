@@ -4,8 +4,10 @@
 
 namespace hystrel::ui {
 
-void ShowExclamation(QWidget* parent, const QString& text, const QString& caption) {
+void ShowExclamation(QWidget* parent, const QString& text, const QString& caption,
+                     const QString& detail) {
   QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
+  if (!detail.isEmpty()) box.setInformativeText(detail);
   box.exec();
 }
 

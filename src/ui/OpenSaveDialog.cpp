@@ -36,9 +36,7 @@ QString CurrentFolderOn(const QString& root) {
 
 }  // namespace
 
-OpenSaveDialog::OpenSaveDialog(AnalysisSettings& settings, std::function<void()> loadPreview,
-                               QWidget* parent)
-    : QDialog(parent), settings_(settings), loadPreview_(std::move(loadPreview)) {
+OpenSaveDialog::OpenSaveDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmOpenSave"));
   setWindowTitle(QStringLiteral("File"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -159,8 +157,7 @@ void OpenSaveDialog::OkProcedure() {
 }
 
 void OpenSaveDialog::ChooseFile(const QString& name) {
-  settings_.InputPath = JoinPath(fileList_->Path(), name).toStdString();
-  if (windowTitle() == QLatin1String(kDataFileOpenCaption) && loadPreview_) loadPreview_();
+  chosenPath_ = JoinPath(fileList_->Path(), name);
   accept();
 }
 

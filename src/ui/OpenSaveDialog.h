@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
-
-#include "common/AnalysisSettings.h"
+#include <QString>
 
 class QLabel;
 class QLineEdit;
@@ -15,23 +13,24 @@ class DriveListBox;
 class FileListBox;
 class FolderListBox;
 
-// The caption the main window gives the dialog; a choice made under it
-// also fills the main window's preview.
+// The caption the main window gives the dialog when it opens a data file.
 inline constexpr const char* kDataFileOpenCaption = "Data File Open";
 
 // The program's own file dialog (frmOpenSave): a drive list, a folder list,
 // a file list and a file-name box. It moves the process's current directory
 // as the user navigates, so each opening starts where the last one ended.
-// A file is chosen by double-clicking it: that sets InputPath, runs the
-// preview loader and closes the dialog.
+// A file is chosen by double-clicking it: that closes the dialog, which then
+// returns the file's path; what the path is for is the caller's business.
 class OpenSaveDialog final : public QDialog {
  public:
-  OpenSaveDialog(AnalysisSettings& settings, std::function<void()> loadPreview,
-                 QWidget* parent = nullptr);
+  explicit OpenSaveDialog(QWidget* parent = nullptr);
 
   // The open mode: caption "Data File Open", the pattern "*.csv" in the
   // file-name box and selected. Show it with exec().
   void PrepareOpenMode();
+
+  // The path of the file chosen, empty when the dialog closed without one.
+  const QString& ChosenPath() const { return chosenPath_; }
 
  private:
   void OnDriveChosen(const QString& root);
@@ -43,8 +42,7 @@ class OpenSaveDialog final : public QDialog {
   void OkProcedure();
   void ChooseFile(const QString& name);
 
-  AnalysisSettings& settings_;
-  std::function<void()> loadPreview_;
+  QString chosenPath_;
   QLineEdit* fileName_;
   FileListBox* fileList_;
   DriveListBox* driveList_;

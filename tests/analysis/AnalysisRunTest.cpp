@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "support/Recording.h"
@@ -27,77 +30,92 @@ std::string SquareWaveFile() {
   return text;
 }
 
-// The log with each chart's arguments dropped and runs of one call merged:
-// "Picture2: LineTo x27".
-Lines Shape(const Lines& log) {
-  Lines shape;
-  std::string last;
-  int count = 0;
-  const auto flush = [&] {
-    if (count > 0) shape.push_back(count == 1 ? last : last + " x" + std::to_string(count));
-  };
+// What the run did while each status was shown: the results it showed and
+// what it drew on each chart, as counts of each kind of call and colour
+// ("Picture2: LineTo fg x27"), sorted. The order of the calls within a stage
+// and the yields are left out: they are not part of what the run promises.
+std::map<std::string, Lines> ByStage(const Lines& log) {
+  std::map<std::string, std::map<std::string, int>> counts;
+  std::map<std::string, Lines> stages;
+  std::string stage = "(before the first status)";
   for (const auto& line : log) {
-    std::string key = line;
-    if (line.rfind("Picture", 0) == 0) {
-      const std::size_t space = line.find(' ', line.find(": ") + 2);
-      const std::string colour = line.substr(line.rfind(' ') + 1);
-      key = line.substr(0, space) +
-            (space == std::string::npos || line.find("SetWindow") != std::string::npos
-                 ? ""
-                 : " " + colour);
-    }
-    if (key == last) {
-      ++count;
-    } else {
-      flush();
-      last = key;
-      count = 1;
+    if (line.rfind("status: ", 0) == 0) {
+      stage = line.substr(8);
+      stages[stage];
+    } else if (line.rfind("result: ", 0) == 0 || line.rfind("paths: ", 0) == 0) {
+      stages[stage].push_back(line);
+    } else if (line.rfind("Picture", 0) == 0) {
+      const std::size_t call = line.find(": ") + 2;
+      const std::size_t space = line.find(' ', call);
+      std::string key = line.substr(0, space);
+      if (space != std::string::npos && key.find("SetWindow") == std::string::npos) {
+        key += " " + line.substr(line.rfind(' ') + 1);  // the colour
+      }
+      ++counts[stage][key];
     }
   }
-  flush();
-  return shape;
+  for (const auto& [name, calls] : counts) {
+    for (const auto& [key, count] : calls) {
+      stages[name].push_back(count == 1 ? key : key + " x" + std::to_string(count));
+    }
+  }
+  for (auto& [name, lines] : stages) std::sort(lines.begin(), lines.end());
+  return stages;
+}
+
+Lines Statuses(const Lines& log) {
+  Lines statuses;
+  for (const auto& line : log) {
+    if (line.rfind("status: ", 0) == 0) statuses.push_back(line.substr(8));
+  }
+  return statuses;
 }
 
 struct RunFixture : ::testing::Test {
   TempDir dir;
-  AnalysisState state;
+  AnalysisSettings settings;
   RecordingView view;
 
   RunOutcome RunOn(const std::string& path) {
-    state.Settings.InputPath = path;
-    return AnalysisRun(state, view).Run();
+    settings.InputPath = path;
+    return AnalysisRun(settings, view).Run();
   }
 };
 
-TEST_F(RunFixture, StagesStatusTextsYieldsAndDrawingInOrder) {
+TEST_F(RunFixture, EachStageShowsItsStatusItsResultsAndItsLayers) {
   const std::string input = dir.Write("run1.csv", SquareWaveFile());
-  state.Settings.SkipLines = 1;
+  settings.SkipLines = 1;
   const RunOutcome outcome = RunOn(input);
   ASSERT_TRUE(outcome.Completed) << outcome.Message;
-  EXPECT_EQ(
-      Shape(view.log),
-      (Lines{"Picture1: Clear", "Picture2: Clear", "Picture3: Clear", "coefficients",
-             "status: Data reading...", "yield", "paths: " + input + " | " + dir.File("run1.pda"),
-             "yield",
-             // layer 1: frames and axes, then a raw trace per chart
-             "Picture1: SetWindow", "Picture1: Segment green x2", "Picture2: SetWindow",
-             "Picture2: Segment green x2", "Picture3: SetWindow", "Picture3: Segment green x2",
-             "yield", "Picture1: Point fg", "Picture1: LineTo fg x27", "yield",
-             "Picture2: Point fg", "Picture2: LineTo fg x27", "yield", "Picture3: Point fg",
-             "Picture3: LineTo fg x27", "yield", "status: Cycle checking...", "yield x2",
-             // layer 2: a bar per copied sample, blue for cycle 1, red for cycle 2
-             "Picture2: Segment blue x12", "Picture3: Segment blue x12",
-             "Picture2: Segment red x12", "Picture3: Segment red x12", "status: Data averaging...",
-             "yield",
-             // layer 3: the open average cycle in red
-             "Picture1: Point red", "Picture1: LineTo red x11", "Picture2: Point red",
-             "Picture2: LineTo red x11", "Picture3: Point red", "Picture3: LineTo red x11",
-             "result: Vmax " + outcome.VmaxText, "status: Now calculating...", "yield x2",
-             "result: keq " + outcome.keqText, "yield",
-             // layer 4: the secant and the closed centred cycle in blue
-             "Picture1: Segment blue", "Picture1: Point blue", "Picture1: LineTo blue x12", "yield",
-             "result: heq " + outcome.heqText, "result: Period " + outcome.PeriodText, "yield",
-             "status: Data writing...", "yield", "status: Finish", "yield"}));
+  EXPECT_EQ(Statuses(view.log), (Lines{"Data reading...", "Cycle checking...", "Data averaging...",
+                                       "Now calculating...", "Data writing...", "Finish"}));
+  const std::map<std::string, Lines> expected = {
+      {"(before the first status)", {"Picture1: Clear", "Picture2: Clear", "Picture3: Clear"}},
+      // the paths, then layer 1: frames, axes and a raw trace of 27 samples per chart
+      {"Data reading...",
+       {"Picture1: LineTo fg x27", "Picture1: Point fg", "Picture1: Segment green x2",
+        "Picture1: SetWindow", "Picture2: LineTo fg x27", "Picture2: Point fg",
+        "Picture2: Segment green x2", "Picture2: SetWindow", "Picture3: LineTo fg x27",
+        "Picture3: Point fg", "Picture3: Segment green x2", "Picture3: SetWindow",
+        "paths: " + input + " | " + dir.File("run1.pda")}},
+      // layer 2: a bar per sample of the two cycles, blue for cycle 1, red for cycle 2
+      {"Cycle checking...",
+       {"Picture2: Segment blue x12", "Picture2: Segment red x12", "Picture3: Segment blue x12",
+        "Picture3: Segment red x12"}},
+      // layer 3: the open average cycle of 12 samples in red
+      {"Data averaging...",
+       {"Picture1: LineTo red x11", "Picture1: Point red", "Picture2: LineTo red x11",
+        "Picture2: Point red", "Picture3: LineTo red x11", "Picture3: Point red",
+        "result: Vmax " + outcome.VmaxText}},
+      // layer 4: the secant and the closed centred cycle in blue
+      {"Now calculating...",
+       {"Picture1: LineTo blue x12", "Picture1: Point blue", "Picture1: Segment blue",
+        "result: Period " + outcome.PeriodText, "result: heq " + outcome.heqText,
+        "result: keq " + outcome.keqText}},
+      {"Data writing...", {}},
+      {"Finish", {}},
+  };
+  EXPECT_EQ(ByStage(view.log), expected);
   EXPECT_EQ(outcome.CycleStep, 12.0);
   EXPECT_EQ(outcome.CycleCount, 2u);
   EXPECT_EQ(outcome.SampleCount, 27u);
@@ -106,8 +124,17 @@ TEST_F(RunFixture, StagesStatusTextsYieldsAndDrawingInOrder) {
   EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 12 + 5);
 }
 
+TEST_F(RunFixture, EveryStageLetsTheWindowBreathe) {
+  settings.SkipLines = 1;
+  ASSERT_TRUE(RunOn(dir.Write("run1.csv", SquareWaveFile())).Completed);
+  // a yield follows every status, so the window shows it before the stage works
+  for (std::size_t k = 0; k + 1 < view.log.size(); ++k) {
+    if (view.log[k].rfind("status: ", 0) == 0) EXPECT_EQ(view.log[k + 1], "yield") << view.log[k];
+  }
+}
+
 TEST_F(RunFixture, HistoryWindowsAndSecantFollowTheExtremes) {
-  state.Settings.SkipLines = 1;
+  settings.SkipLines = 1;
   ASSERT_TRUE(RunOn(dir.Write("run1.csv", SquareWaveFile())).Completed);
   // time 0.5 .. 13.5, load -3 .. 3 (1 + i % 3), displacement -6 .. 5
   const auto has = [&](const std::string& line) {
@@ -121,7 +148,7 @@ TEST_F(RunFixture, HistoryWindowsAndSecantFollowTheExtremes) {
 }
 
 TEST_F(RunFixture, TwoRunsGiveTheSameResults) {
-  state.Settings.SkipLines = 1;
+  settings.SkipLines = 1;
   const std::string input = dir.Write("run1.csv", SquareWaveFile());
   const RunOutcome first = RunOn(input);
   const Lines firstLog = view.log;
@@ -134,66 +161,72 @@ TEST_F(RunFixture, TwoRunsGiveTheSameResults) {
 TEST_F(RunFixture, NoFileChosenStopsSilentlyAtDataReading) {
   const RunOutcome outcome = RunOn("");
   EXPECT_TRUE(outcome.NoInput);
-  EXPECT_EQ(view.ViewEvents(), (Lines{"coefficients", "status: Data reading...", "yield"}));
+  EXPECT_EQ(view.ViewEvents(), (Lines{"status: Data reading...", "yield"}));
 }
 
-TEST_F(RunFixture, GuardedFailuresShowTheStageMessageWithTheNumber) {
+TEST_F(RunFixture, GuardedFailuresEndWithTheStageMessageAndChangeNoFile) {
   const std::string header = dir.Write("header.csv", SquareWaveFile());
   const std::string headerOnly = dir.Write("empty.csv", "Time,Step,Ch,Load,Disp\r\n");
+  const std::string previous = "an earlier result\r\n";
+  dir.Write("empty.pda", previous);
   const struct {
     const char* what;
     std::string input;
     int skip;
     RunStage stage;
     std::string message;
-    const char* outputContent;  // nullptr: no output file
+    std::string detail;
+    const char* outputContent;  // nullptr: no output file, before and after
   } cases[] = {
       {"data file missing", dir.File("missing.csv"), 0, RunStage::Reading,
-       std::string(kDataErrorMessage) + "53)", "Test output\r\n"},
+       std::string(kDataErrorMessage) + "53)",
+       "cannot open " + dir.File("missing.csv") + ": No such file or directory", nullptr},
       {"header not skipped", header, 0, RunStage::Reading, std::string(kDataErrorMessage) + "13)",
-       "Test output\r\n"},
-      {"header only", headerOnly, 1, RunStage::Reading, std::string(kDataErrorMessage) + "62)",
-       "Test output\r\n"},
+       "text \"Time\" in column 1 of sample 1", nullptr},
+      {"header only, beside an earlier result", headerOnly, 1, RunStage::Reading,
+       std::string(kDataErrorMessage) + "62)", "no sample line follows the skipped lines",
+       previous.c_str()},
       {"output folder missing", dir.File("no-such-folder/run.csv"), 0, RunStage::Preparation,
-       std::string(kOutputBusyMessage) + "76)", nullptr},
-      {"output is a folder", dir.File("folder.csv"), 0, RunStage::Preparation,
-       std::string(kOutputBusyMessage) + "75)", nullptr},
+       std::string(kOutputBusyMessage) + "76)", "", nullptr},
   };
-  std::filesystem::create_directory(dir.File("folder.pda"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     view.log.clear();
-    state.Settings.SkipLines = static_cast<std::int16_t>(c.skip);
+    settings.SkipLines = static_cast<std::int16_t>(c.skip);
     const RunOutcome outcome = RunOn(c.input);
-    EXPECT_FALSE(outcome.Completed);
+    EXPECT_TRUE(outcome.Failed());
     EXPECT_EQ(outcome.Stage, c.stage);
     EXPECT_EQ(outcome.Message, c.message);
-    const Lines events = view.ViewEvents();
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[events.size() - 2], "status: ");
-    EXPECT_EQ(events.back(), "message: [Error] " + c.message);
+    if (!c.detail.empty()) EXPECT_EQ(outcome.Detail, c.detail);
+    EXPECT_FALSE(outcome.Detail.empty());
+    EXPECT_EQ(Statuses(view.log).back(), "");
     const std::string output = c.input.substr(0, c.input.size() - 3) + "pda";
     if (c.outputContent) EXPECT_EQ(ReadFile(output), c.outputContent);
-    if (!c.outputContent) EXPECT_FALSE(std::filesystem::is_regular_file(output));
+    if (!c.outputContent) EXPECT_FALSE(std::filesystem::exists(output));
   }
 }
 
-TEST_F(RunFixture, ADataFileNamedPdaIsNeverTouched) {
-  const std::string input = dir.Write("run1.PDA", SquareWaveFile());
-  const RunOutcome outcome = RunOn(input);
-  EXPECT_FALSE(outcome.Completed);
-  EXPECT_EQ(outcome.Stage, RunStage::Preparation);
-  EXPECT_FALSE(outcome.ErrorNumber);
-  EXPECT_NE(outcome.Message.find("its result file would replace the data file itself"),
-            std::string::npos);
+TEST_F(RunFixture, ARunThatFailsKeepsTheEarlierResultByteForByte) {
+  settings.SkipLines = 1;
+  const std::string input = dir.Write("run1.csv", SquareWaveFile());
+  ASSERT_TRUE(RunOn(input).Completed);
+  const std::string good = ReadFile(dir.File("run1.pda"));
+  for (const std::int16_t loadColumn : {std::int16_t{3}, std::int16_t{2}}) {
+    settings.LoadColumn = loadColumn;  // a column of zeros, then a counter that never changes sign
+    EXPECT_TRUE(RunOn(input).Failed());
+    EXPECT_EQ(ReadFile(dir.File("run1.pda")), good);
+  }
+  settings.SkipLines = 0;  // the header is read as a sample
+  settings.LoadColumn = 4;
+  EXPECT_EQ(RunOn(input).Stage, RunStage::Reading);
+  EXPECT_EQ(ReadFile(dir.File("run1.pda")), good);
   EXPECT_EQ(ReadFile(input), SquareWaveFile());
-  EXPECT_FALSE(std::filesystem::exists(dir.File("run1.pda")));
 }
 
 TEST_F(RunFixture, ACoefficientTooLargeIsRefusedBeforeAnythingIsWritten) {
-  view.coefficients.Load = "1e39";
+  settings.Coefficients.Load = "1e39";
   const RunOutcome outcome = RunOn(dir.Write("run1.csv", SquareWaveFile()));
-  EXPECT_FALSE(outcome.Completed);
+  EXPECT_TRUE(outcome.Failed());
   EXPECT_EQ(outcome.Message,
             "The load coefficient \"1e39\" is too large for this program (the largest factor is "
             "3.402823E+38). Enter a smaller factor.");
@@ -201,25 +234,24 @@ TEST_F(RunFixture, ACoefficientTooLargeIsRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(RunFixture, ANegativeCoefficientIsUsedAsTyped) {
-  state.Settings.SkipLines = 1;
+  settings.SkipLines = 1;
   const std::string input = dir.Write("run1.csv", SquareWaveFile());
   const RunOutcome plain = RunOn(input);
-  view.coefficients.Disp = "-1";
+  settings.Coefficients.Disp = "-1";
   const RunOutcome negated = RunOn(input);
   ASSERT_TRUE(negated.Completed);
   EXPECT_EQ(negated.keqText, plain.keqText);
   EXPECT_EQ(negated.heqText, "-" + plain.heqText);  // the loop runs the other way round
 }
 
-TEST_F(RunFixture, UnguardedFailuresEndWithAMessageAndAnEmptyStatus) {
-  state.Settings.SkipLines = 1;
-  state.Settings.LoadColumn = 2;  // the step counter never changes sign
+TEST_F(RunFixture, UnguardedFailuresEndWithAnEmptyStatusAndNoResultFile) {
+  settings.SkipLines = 1;
+  settings.LoadColumn = 2;  // the step counter never changes sign
   const RunOutcome outcome = RunOn(dir.Write("run1.csv", SquareWaveFile()));
   EXPECT_EQ(outcome.Stage, RunStage::Cycles);
-  const Lines events = view.ViewEvents();
-  EXPECT_EQ(events[events.size() - 2], "status: ");
-  EXPECT_EQ(events.back(), "message: [Error] " + outcome.Message);
-  EXPECT_EQ(ReadFile(dir.File("run1.pda")), "Test output\r\n");
+  EXPECT_TRUE(outcome.Failed());
+  EXPECT_EQ(Statuses(view.log).back(), "");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("run1.pda")));
 }
 
 }  // namespace

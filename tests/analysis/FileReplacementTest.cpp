@@ -1,11 +1,13 @@
 #include "analysis/FileReplacement.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "analysis/ResultProbe.h"
 #include "analysis/RuntimeError.h"
 #include "support/TempDir.h"
 
@@ -23,6 +25,25 @@ int ErrorNumberOf(const std::string& path) {
     return error.Number();
   }
   return 0;
+}
+
+int ProbeErrorNumberOf(const std::string& path) {
+  try {
+    ProbeResultPath(path);
+  } catch (const RuntimeError& error) {
+    return error.Number();
+  }
+  return 0;
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+bool IsRoot() {
+  return ::geteuid() == 0;
 }
 
 std::vector<std::string> Names(const TempDir& dir) {
@@ -65,6 +86,66 @@ TEST(ReplaceFileContent, RefusesWhatCannotHoldAResult) {
   EXPECT_EQ(ErrorNumberOf(dir.File("missing/run.pda")), error_number::kPathNotFound);
   EXPECT_EQ(ErrorNumberOf(dir.File("fifo.pda/run.pda")), error_number::kPathNotFound);
   EXPECT_TRUE(fs::is_fifo(dir.File("fifo.pda")));
+}
+
+TEST(ReplaceFileContent, AFileWithOtherHardLinksIsWrittenInPlace) {
+  TempDir dir;
+  const std::string path = dir.Write("run1.pda", "a longer previous result\r\n");
+  fs::create_hard_link(path, dir.File("kept-copy.pda"));
+  const ino_t inode = StatOf(path).st_ino;
+  ReplaceFileContent(path, "new\r\n");
+  EXPECT_EQ(StatOf(path).st_ino, inode);
+  EXPECT_EQ(ReadFile(dir.File("kept-copy.pda")), "new\r\n");  // the links stay together
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"kept-copy.pda", "run1.pda"}));
+}
+
+TEST(ReplaceFileContent, AReplacedFileKeepsItsOwnerAndMode) {
+  if (!IsRoot()) GTEST_SKIP() << "only the superuser can make a file of another owner";
+  TempDir dir;
+  const std::string path = dir.Write("run1.pda", "previous");
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+  ReplaceFileContent(path, "new");
+  const struct stat info = StatOf(path);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_EQ(ReadFile(path), "new");
+}
+
+TEST(ReplaceFileContent, AWriteProtectedFileIsRefusedAsEditorsDo) {
+  // the superuser may write any file, as in an editor
+  if (IsRoot()) GTEST_SKIP() << "the superuser may write a write-protected file";
+  TempDir dir;
+  const std::string path = dir.Write("run1.pda", "previous");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(ErrorNumberOf(path), error_number::kPermissionDenied);
+  EXPECT_EQ(ProbeErrorNumberOf(path), error_number::kPermissionDenied);
+  EXPECT_EQ(ReadFile(path), "previous");
+}
+
+TEST(ProbeResultPath, FindsWhatWritingWouldMeetAndChangesNothing) {
+  TempDir dir;
+  const std::string existing = dir.Write("run1.pda", "previous\r\n");
+  ::chmod(existing.c_str(), 0640);
+  const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, existing.c_str(), old, 0), 0);
+  fs::create_directory(dir.File("folder.pda"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo.pda").c_str(), 0600), 0);
+  const auto before = Names(dir);
+
+  EXPECT_EQ(ProbeErrorNumberOf(existing), 0);
+  EXPECT_EQ(ProbeErrorNumberOf(dir.File("new.pda")), 0);
+  EXPECT_EQ(ProbeErrorNumberOf(dir.File("folder.pda")), error_number::kPathFileAccessError);
+  EXPECT_EQ(ProbeErrorNumberOf(dir.File("fifo.pda")), error_number::kPathFileAccessError);
+  EXPECT_EQ(ProbeErrorNumberOf(dir.File("missing/run.pda")), error_number::kPathNotFound);
+  EXPECT_EQ(ProbeErrorNumberOf(dir.File("fifo.pda/run.pda")), error_number::kPathNotFound);
+
+  EXPECT_EQ(Names(dir), before);  // nothing created, nothing left behind
+  EXPECT_EQ(ReadFile(existing), "previous\r\n");
+  const struct stat info = StatOf(existing);
+  EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 TEST(ReplaceFileContent, RemovesWhatAKilledRunLeftBehind) {

@@ -60,11 +60,11 @@ struct Outcome {
 };
 
 Outcome RunOn(const std::string& path, int skip) {
-  AnalysisState state;
-  state.Settings.InputPath = path;
-  state.Settings.SkipLines = static_cast<std::int16_t>(skip);
+  AnalysisSettings settings;
+  settings.InputPath = path;
+  settings.SkipLines = static_cast<std::int16_t>(skip);
   RecordingView view;
-  const RunOutcome outcome = AnalysisRun(state, view).Run();
+  const RunOutcome outcome = AnalysisRun(settings, view).Run();
   const auto events = view.ViewEvents();
   std::string status;
   for (const auto& event : events) {
@@ -129,13 +129,21 @@ TEST(HostileFiles, ContentsGiveADefinedResultOrError) {
        "cannot be computed. Check the time column and the time coefficient."},
   };
   TempDir dir;
+  const std::string previous = "an earlier result\r\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = dir.Write("data.csv", c.content);
+    const std::string result = dir.Write("data.pda", previous);
     const Outcome outcome = RunOn(path, c.skip);
     EXPECT_EQ(outcome.message, c.expected);
     EXPECT_EQ(outcome.status, c.expected == kComplete ? "Finish" : "");
     EXPECT_EQ(ReadFile(path), c.content);  // the data file is never changed
+    // a failed run keeps the earlier result; a complete one replaces it
+    if (c.expected == kComplete) {
+      EXPECT_EQ(ReadFile(result).rfind(path + " updated on ", 0), 0u);
+    } else {
+      EXPECT_EQ(ReadFile(result), previous);
+    }
   }
 }
 
@@ -158,7 +166,53 @@ TEST(HostileFiles, PathsThatAreNoDataFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(RunOn(c.path, 0).message, c.expected);
+    // an absent result file stays absent
+    EXPECT_FALSE(fs::exists(fs::symlink_status(c.path.substr(0, c.path.size() - 3) + "pda")));
   }
+}
+
+// The result path is derived from the data file's name, and may be anything.
+TEST(HostileFiles, ResultPathsThatCannotTakeAResult) {
+  TempDir dir;
+  const std::string data = Joined(SpecimenLines());
+  const std::string kA = kOutputBusyMessage;
+  const std::string kItself =
+      "The result file of this data file would be the data file itself, so writing it would "
+      "destroy the data. The file was not changed. Rename the data file (for example to end in "
+      ".csv), or remove the link that joins the two names, and start again.";
+  fs::create_directory(dir.File("folder.pda"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo.pda").c_str(), 0600), 0);
+  dir.Write("named.pda", data);
+  dir.Write("symlinked.csv", data);
+  fs::create_symlink("symlinked.csv", dir.File("symlinked.pda"));
+  dir.Write("hardlinked.csv", data);
+  fs::create_hard_link(dir.File("hardlinked.csv"), dir.File("hardlinked.pda"));
+  const struct {
+    const char* what;
+    std::string data;
+    std::string expected;
+  } cases[] = {
+      {"a folder", dir.Write("folder.csv", data), kA + "75)"},
+      {"a FIFO", dir.Write("fifo.csv", data), kA + "75)"},
+      {"a missing folder", dir.File("missing/run.csv"), kA + "76)"},
+      {"the data file's own name", dir.File("named.pda"), kItself},
+      {"a symbolic link to the data file", dir.File("symlinked.csv"), kItself},
+      {"a hard link to the data file", dir.File("hardlinked.csv"), kItself},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RunOn(c.data, 0).message, c.expected);
+    if (fs::exists(c.data)) EXPECT_EQ(ReadFile(c.data), data);
+  }
+  EXPECT_TRUE(fs::is_fifo(dir.File("fifo.pda")));
+  EXPECT_TRUE(fs::is_empty(dir.File("folder.pda")));
+  EXPECT_TRUE(fs::is_symlink(dir.File("symlinked.pda")));
+
+  // on a disk that tells letter cases apart, run.PDA and run.pda are two files
+  const std::string upper = dir.Write("run.PDA", data);
+  EXPECT_EQ(RunOn(upper, 0).message, kComplete);
+  EXPECT_EQ(ReadFile(upper), data);
+  EXPECT_EQ(ReadFile(dir.File("run.pda")).rfind(upper + " updated on ", 0), 0u);
 }
 
 TEST(HostileFiles, NamesThatAShellWouldTripOver) {

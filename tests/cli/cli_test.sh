@@ -53,8 +53,11 @@ echo "== JSON"
 run --json --skip-lines 1 specimen-small.csv missing.csv
 expect_eq "status" "$status" 1
 expect_eq "json" "$out" '{"input":"specimen-small.csv","output":"specimen-small.pda","ok":true,"Vmax":"12.86","keq":"12.74884","heq":"0.1721362","Period":"40","CycleStep":40,"CycleCount":2,"SampleCount":130}
-{"input":"missing.csv","ok":false,"stage":"reading","error":53,"message":"This file includes error data or you may mistake column or skip indication. (53)"}'
-expect_eq "stderr" "$(head -n 1 err.txt)" "missing.csv: This file includes error data or you may mistake column or skip indication. (53)"
+{"input":"missing.csv","output":"missing.pda","ok":false,"stage":"reading","error":53,"message":"This file includes error data or you may mistake column or skip indication. (53)","detail":"cannot open missing.csv: No such file or directory"}'
+expect_eq "stderr" "$(cat err.txt)" "missing.csv: This file includes error data or you may mistake column or skip indication. (53)
+missing.csv:   (cannot open missing.csv: No such file or directory)"
+run --json specimen-small.csv
+expect_eq "json detail" "$out" '{"input":"specimen-small.csv","output":"specimen-small.pda","ok":false,"stage":"reading","error":13,"message":"This file includes error data or you may mistake column or skip indication. (13)","detail":"text \"Time(s)\" in column 1 of sample 1"}'
 
 echo "== failures, each with its message and status 1"
 check_failure() {
@@ -68,15 +71,49 @@ check_failure() {
 B="This file includes error data or you may mistake column or skip indication. ("
 check_failure "missing file" "missing.csv: ${B}53)" missing.csv
 check_failure "unskipped header" "specimen-small.csv: ${B}13)" specimen-small.csv
-expect_eq "probe line stays" "$(cat specimen-small.pda)" $'Test output\r'
 check_failure "header only" "header-only.csv: ${B}62)" --skip-lines 1 header-only.csv
 check_failure "too few cycles" "one-sign-change.csv: Fewer than two cycle starts were found in the load column (1 found), so there is no complete load cycle to average. Check the load column and the lines to skip, and that the file holds at least one complete cycle." one-sign-change.csv
 check_failure "output folder missing" "no-such-folder/x.csv: This output data file has been opened by another application. (76)" no-such-folder/x.csv
+mkdir folder
+check_failure "a folder" "folder/: ${B}75)" folder/
 
-echo "== a data file named .pda is never touched"
+echo "== a failed run leaves every result path as it found it"
+for f in missing.pda header-only.pda one-sign-change.pda folpda; do
+  [ -e "$f" ] && fail "the failed run left $f"
+done
+run --skip-lines 1 specimen-small.csv
+before=$(sha256sum specimen-small.pda)
+for args in "specimen-small.csv" "--skip-lines 1 --load-column 3 specimen-small.csv" \
+            "--skip-lines 1 --load-column 2 specimen-small.csv"; do
+  # shellcheck disable=SC2086
+  run $args
+  expect_eq "[$args] fails" "$status" 1
+  expect_eq "[$args] keeps the earlier result" "$(sha256sum specimen-small.pda)" "$before"
+done
+
+echo "== a data file is refused only when its result file is the data file itself"
 before=$(sha256sum data-copy.pda)
-check_failure "pda data file" "data-copy.pda: The name of this data file ends in \"pda\", so its result file would replace the data file itself. The file was not changed. Rename it (for example to end in .csv) and start again." --skip-lines 1 data-copy.pda
+itself="The result file of this data file would be the data file itself, so writing it would destroy the data. The file was not changed. Rename the data file (for example to end in .csv), or remove the link that joins the two names, and start again."
+check_failure "pda data file" "data-copy.pda: $itself" --skip-lines 1 data-copy.pda
 expect_eq "pda data file unchanged" "$(sha256sum data-copy.pda)" "$before"
+cp specimen-small.csv linked.csv
+ln -s linked.csv linked.pda
+check_failure "result path linked to the data file" "linked.csv: $itself" --skip-lines 1 linked.csv
+expect_eq "linked data file unchanged" "$(cat linked.csv)" "$(cat specimen-small.csv)"
+cp specimen-small.csv upper.PDA
+run --skip-lines 1 upper.PDA
+expect_eq "upper-case PDA: status" "$status" 0
+expect_result_file_of() { tail -n +2 "$1" | cmp -s - "$2" || fail "$1 differs from $2"; }
+expect_result_file_of upper.pda specimen-small.expected
+expect_eq "upper-case PDA unchanged" "$(cat upper.PDA)" "$(cat specimen-small.csv)"
+
+echo "== two files of one batch with one result file"
+cp specimen-small.csv dup.csv
+cp specimen-small.csv dup.txt
+run --jobs 2 --skip-lines 1 dup.csv dup.txt
+expect_eq "dup: status" "$status" 1
+expect_eq "dup: first analysed" "$(cut -d: -f1 out.txt)" "dup.csv"
+expect_eq "dup: second refused" "$(cat err.txt)" "dup.txt: The result file dup.pda of this data file is also the result file of dup.csv, which comes earlier in this batch, so this file was not analysed and nothing was written for it. Analyse it on its own."
 
 echo "== several files, reported in the order given"
 cp specimen-small.csv a.csv
@@ -95,6 +132,18 @@ for args in "--time-column 0 a.csv" "--load-column 32768 a.csv" "--skip-lines -1
   expect_eq "usage [$args]" "$status" 2
   [ -n "$err" ] || fail "usage [$args]: no message"
 done
+
+echo "== usage errors name what is wrong"
+run --bogus a.csv
+expect_eq "unknown option with a file" "$(head -n 1 err.txt)" "The following argument was not expected: --bogus"
+run --bogus
+expect_eq "unknown option alone" "$(head -n 1 err.txt)" "The following argument was not expected: --bogus"
+run --load-column x a.csv
+expect_eq "not a whole number" "$(head -n 1 err.txt)" "--load-column: x is not a whole number"
+run --skip-lines 40000 a.csv
+expect_eq "out of range" "$(head -n 1 err.txt)" "--skip-lines: 40000 is outside 0..32767"
+run
+expect_eq "no file" "$(head -n 1 err.txt)" "FILE is required"
 
 echo "== help and version"
 run --help

@@ -6,7 +6,10 @@
 #
 # Usage: fault_test.sh CASE HYSTREL_CLI DATA_FILE
 #   CASE: disk-full-probe disk-full-result read-only-folder immutable-result
-#         file-size-limit memory-limit kill-points
+#         file-size-limit memory-limit kill-points permissions
+#
+# After every failure the result path must hold exactly what it held before
+# the run (absent stays absent); after a kill, that or the complete result.
 set -uo pipefail
 case_name=$1
 cli=$2
@@ -64,6 +67,38 @@ check_data_untouched() {
 
 leftovers() { find "$work/disk" -name '.*hystrel-tmp' | wc -l; }
 
+# After a failed write: status 1 and a disk-full message, the data file as it
+# was, and the result path as it was ("present": the earlier result;
+# "absent": no file), with no temporary file left.
+expect_write_failure_changed_nothing() {
+  local previous=$1
+  expect_eq "$previous: status" "$status" 1
+  [[ "$message" == *"could not be written (error 61)"* ]] || fail "$previous: message: $message"
+  check_data_untouched
+  if [ "$previous" = present ]; then
+    expect_eq "$previous: result path" "$(cat "$work/disk/run.pda")" $'previous\r'
+  else
+    [ -e "$work/disk/run.pda" ] && fail "absent: a result file appeared"
+  fi
+  expect_eq "$previous: leftovers" "$(leftovers)" 0
+}
+
+expected_result=${data_source%.csv}.expected
+
+# The result path holds the complete result of the data file (line 1, with
+# the time of the run, aside).
+is_complete_result() {
+  tail -n +2 "$1" | cmp -s - "$expected_result"
+}
+
+# A data file whose result file takes several pages: 4 cycles of 400 samples.
+long_cycles() {
+  awk 'BEGIN { pi = 3.14159265358979; print "time,step,temp,load,disp";
+               for (i = 1; i <= 1700; i++) {
+                 p = 2 * pi * (i - 0.6) / 400;
+                 printf "%.3f,%d,20.0,%.2f,%.3f\r\n", (i - 1) * 0.01, i, 52.3 * sin(p), 4.1 * sin(p - 0.35) } }'
+}
+
 case $case_name in
 disk-full-probe)
   small_disk 64k
@@ -76,14 +111,18 @@ disk-full-probe)
   expect_eq "leftovers" "$(leftovers)" 0
   ;;
 disk-full-result)
-  small_disk 64k
-  fill_disk_leaving 4096  # one page: the probe fits, the result does not
-  run_cli "$work/disk/run.csv"
-  expect_eq "status" "$status" 1
-  [[ "$message" == *"could not be written (error 61)"* ]] || fail "message: $message"
-  check_data_untouched
-  expect_eq "result path" "$(cat "$work/disk/run.pda")" $'Test output\r'
-  expect_eq "leftovers" "$(leftovers)" 0
+  # one page left: the probe fits, the result of several pages does not;
+  # once with no result file before the run, once beside an earlier result
+  for previous in absent present; do
+    umount "$work/disk" 2>/dev/null
+    small_disk 256k
+    long_cycles >"$work/disk/run.csv"
+    data_hash=$(sha256sum <"$work/disk/run.csv")
+    [ "$previous" = present ] && printf 'previous\r\n' >"$work/disk/run.pda"
+    fill_disk_leaving 4096
+    run_cli "$work/disk/run.csv"
+    expect_write_failure_changed_nothing "$previous"
+  done
   ;;
 read-only-folder)
   small_disk 1m
@@ -94,6 +133,14 @@ read-only-folder)
   expect_eq "status" "$status" 1
   expect_eq "message" "$message" "$work/ro/run.csv: ${A}75)"
   check_data_untouched
+  [ -e "$work/disk/run.pda" ] && fail "a result file appeared"
+  umount "$work/ro"
+  # an earlier result on the read-only disk
+  printf 'previous\r\n' >"$work/disk/run.pda"
+  mount --bind "$work/disk" "$work/ro" && mount -o remount,bind,ro "$work/ro"
+  run_cli "$work/ro/run.csv"
+  expect_eq "earlier result: message" "$message" "$work/ro/run.csv: ${A}75)"
+  expect_eq "earlier result kept" "$(cat "$work/disk/run.pda")" $'previous\r'
   umount "$work/ro"
   ;;
 immutable-result)
@@ -110,16 +157,16 @@ immutable-result)
   ;;
 file-size-limit)
   small_disk 1m
-  # 1 KiB: the probe line fits, the result file does not; the tool must get
-  # an error, not die of the file-size signal
-  (ulimit -f 1 && run_cli "$work/disk/run.csv" && echo "$status" >"$work/status")
-  status=$(cat "$work/status" 2>/dev/null || echo killed)
-  message=$(head -n 1 "$work/err")
-  expect_eq "status" "$status" 1
-  [[ "$message" == *"could not be written (error 61)"* ]] || fail "message: $message"
-  check_data_untouched
-  expect_eq "result path" "$(cat "$work/disk/run.pda")" $'Test output\r'
-  expect_eq "leftovers" "$(leftovers)" 0
+  # 1 KiB: the probe fits, the result file does not; the tool must get an
+  # error, not die of the file-size signal
+  for previous in absent present; do
+    rm -f "$work/disk/run.pda" "$work/status"
+    [ "$previous" = present ] && printf 'previous\r\n' >"$work/disk/run.pda"
+    (ulimit -f 1 && run_cli "$work/disk/run.csv" && echo "$status" >"$work/status")
+    status=$(cat "$work/status" 2>/dev/null || echo killed)
+    message=$(head -n 1 "$work/err")
+    expect_write_failure_changed_nothing "$previous"
+  done
   ;;
 memory-limit)
   small_disk 256m
@@ -134,32 +181,99 @@ memory-limit)
   expect_eq "status" "$status" 1
   expect_eq "message" "$message" "$work/disk/run.csv: ${B}7)"
   check_data_untouched
+  [ -e "$work/disk/run.pda" ] && fail "a result file appeared"
   ;;
 kill-points)
   command -v strace >/dev/null || skip "no strace on this machine"
   small_disk 1m
   # syscall:occurrence:what the result path must hold after the kill. The
-  # probe writes, flushes, links and renames first, then the result does.
-  for point in write:1:previous fsync:1:previous linkat:1:previous rename:1:previous \
-               write:2:"Test output" fsync:3:"Test output" linkat:2:"Test output" \
-               rename:2:"Test output"; do
+  # probe writes one byte into an unnamed file; the result is written with
+  # pwrite, flushed, linked under a temporary name, renamed over the path, and
+  # the folder is flushed.
+  for point in write:1:previous pwrite64:1:previous fsync:1:previous linkat:1:previous \
+               rename:1:previous fsync:2:complete; do
     IFS=: read -r syscall when held <<<"$point"
-    printf 'previous\r\n' >"$work/disk/run.pda"
-    strace -f -o /dev/null -e trace="$syscall" -e inject="$syscall:signal=KILL:when=$when" \
-      "$cli" --skip-lines 1 "$work/disk/run.csv" >/dev/null 2>&1
-    status=$?
-    expect_eq "$point: killed" "$status" 137
-    check_data_untouched
-    expect_eq "$point: result path" "$(cat "$work/disk/run.pda")" "$held"$'\r'
-    # an unnamed temporary file vanishes with the process; one killed
-    # between naming and renaming is left until the next run removes it
-    expected_leftovers=0
-    [ "$syscall" = rename ] && expected_leftovers=1
-    expect_eq "$point: leftovers after the kill" "$(leftovers)" "$expected_leftovers"
-    run_cli "$work/disk/run.csv"
-    expect_eq "$point: next run" "$status" 0
-    expect_eq "$point: leftovers after the next run" "$(leftovers)" 0
+    for previous in present absent; do
+      rm -f "$work/disk/run.pda"
+      [ "$previous" = present ] && printf 'previous\r\n' >"$work/disk/run.pda"
+      strace -f -o /dev/null -e trace="$syscall" -e inject="$syscall:signal=KILL:when=$when" \
+        "$cli" --skip-lines 1 "$work/disk/run.csv" >/dev/null 2>&1
+      status=$?
+      expect_eq "$point $previous: killed" "$status" 137
+      check_data_untouched
+      if [ "$held" = complete ]; then
+        is_complete_result "$work/disk/run.pda" || fail "$point $previous: not the complete result"
+      elif [ "$previous" = present ]; then
+        expect_eq "$point $previous: result path" "$(cat "$work/disk/run.pda")" $'previous\r'
+      else
+        [ -e "$work/disk/run.pda" ] && fail "$point $previous: a result file appeared"
+      fi
+      # an unnamed temporary file vanishes with the process; one killed
+      # between naming and renaming is left until the next run removes it
+      expected_leftovers=0
+      [ "$syscall" = rename ] && expected_leftovers=1
+      expect_eq "$point $previous: leftovers after the kill" "$(leftovers)" "$expected_leftovers"
+      run_cli "$work/disk/run.csv"
+      expect_eq "$point $previous: next run" "$status" 0
+      expect_eq "$point $previous: leftovers after the next run" "$(leftovers)" 0
+    done
   done
+  ;;
+permissions)
+  # what a user who is not the superuser set on an existing result file
+  command -v setpriv >/dev/null || skip "no setpriv on this machine"
+  nobody=65534
+  chmod 755 "$work"
+  mkdir "$work/lab"
+  cp "$data_source" "$work/lab/run.csv"
+  data_hash=$(sha256sum <"$work/lab/run.csv")
+  as_user() {
+    setpriv --reuid=$nobody --regid=$nobody --clear-groups \
+      "$cli" --skip-lines 1 "$@" >"$work/out" 2>"$work/err"
+    status=$?
+    message=$(head -n 1 "$work/err")
+  }
+
+  # a write-protected result file is refused, as editors do
+  chown $nobody:$nobody "$work/lab"
+  printf 'previous\r\n' >"$work/lab/run.pda"
+  chown $nobody:$nobody "$work/lab/run.pda"
+  chmod 444 "$work/lab/run.pda"
+  as_user "$work/lab/run.csv"
+  expect_eq "write-protected: status" "$status" 1
+  expect_eq "write-protected: message" "$message" "$work/lab/run.csv: ${A}70)"
+  expect_eq "write-protected: kept" "$(cat "$work/lab/run.pda")" $'previous\r'
+  expect_eq "write-protected: mode" "$(stat -c %a "$work/lab/run.pda")" 444
+
+  # a result file the user may write, in a folder the user may not, is
+  # written in place
+  chown root:root "$work/lab"
+  chmod 644 "$work/lab/run.pda"
+  inode=$(stat -c %i "$work/lab/run.pda")
+  as_user "$work/lab/run.csv"
+  expect_eq "folder not writable: status" "$status" 0
+  is_complete_result "$work/lab/run.pda" || fail "folder not writable: not the complete result"
+  expect_eq "folder not writable: same file" "$(stat -c %i "$work/lab/run.pda")" "$inode"
+  expect_eq "folder not writable: owner" "$(stat -c %u:%a "$work/lab/run.pda")" "$nobody:644"
+
+  # a result file of another user that this user may write (by its group) is
+  # written in place, so it keeps its owner
+  chown root:root "$work/lab/run.pda"
+  chmod 666 "$work/lab/run.pda"
+  chown $nobody:$nobody "$work/lab"
+  as_user "$work/lab/run.csv"
+  expect_eq "another owner: status" "$status" 0
+  expect_eq "another owner: owner" "$(stat -c %u:%a "$work/lab/run.pda")" "0:666"
+  is_complete_result "$work/lab/run.pda" || fail "another owner: not the complete result"
+
+  # a missing result file in a folder the user may not write
+  chown root:root "$work/lab"
+  rm "$work/lab/run.pda"
+  as_user "$work/lab/run.csv"
+  expect_eq "no result, folder not writable: message" "$message" "$work/lab/run.csv: ${A}70)"
+  [ -e "$work/lab/run.pda" ] && fail "no result, folder not writable: a file appeared"
+
+  expect_eq "data file unchanged" "$(sha256sum <"$work/lab/run.csv")" "$data_hash"
   ;;
 *)
   echo "unknown case: $case_name" >&2

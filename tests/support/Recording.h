@@ -55,7 +55,6 @@ class RecordingChart : public ChartSurface {
 class RecordingView : public RunView {
  public:
   std::vector<std::string> log;
-  CoefficientTextSet coefficients;
   RecordingChart picture1{"Picture1", log}, picture2{"Picture2", log}, picture3{"Picture3", log};
 
   void SetStatus(const std::string& text) override { log.push_back("status: " + text); }
@@ -66,14 +65,7 @@ class RecordingView : public RunView {
     static const char* const names[] = {"Vmax", "keq", "heq", "Period"};
     log.push_back(std::string("result: ") + names[static_cast<int>(index)] + " " + text);
   }
-  CoefficientTextSet CoefficientTexts() override {
-    log.push_back("coefficients");
-    return coefficients;
-  }
   void Yield() override { log.push_back("yield"); }
-  void ShowMessage(const std::string& text, const std::string& caption) override {
-    log.push_back("message: [" + caption + "] " + text);
-  }
   ChartSet Charts() override { return {&picture1, &picture2, &picture3}; }
 
   // The log without the charts' calls.

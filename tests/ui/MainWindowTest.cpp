@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, StartsWithTheDefaultsAndEmptyBoxes) {
                                   BoxText("Text6"), BoxText("Text7"), BoxText("Text8"),
                                   BoxText("Text10")};
   EXPECT_EQ(parameters, QStringList({"1", "4", "5", "1", "1", "1", "0"}));
-  const AnalysisSettings& settings = window.State().Settings;
+  const AnalysisSettings& settings = window.Settings();
   EXPECT_EQ(settings.TimeColumn, 1);
   EXPECT_EQ(settings.LoadColumn, 4);
   EXPECT_EQ(settings.DispColumn, 5);
@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, ControlsSitAtTheirFormPositionsWithTheirLook) {
 }
 
 TEST_F(MainWindowTest, ParameterBoxesApplyTheirRuleAtEveryKeystroke) {
-  const AnalysisSettings& settings = window.State().Settings;
+  const AnalysisSettings& settings = window.Settings();
   Type("Text10", "-3");
   EXPECT_EQ(settings.SkipLines, 0);
   EXPECT_EQ(BoxText("Text10"), "-3");  // the box keeps what was typed
@@ -171,6 +171,9 @@ TEST_F(MainWindowTest, ParameterBoxesApplyTheirRuleAtEveryKeystroke) {
   EXPECT_EQ(settings.LoadColumn, 4000);
   Type("Text10", "70000");
   EXPECT_EQ(settings.SkipLines, 7000);
+  // the coefficient boxes keep their text; the run converts it when it starts
+  Type("Text7", " -2.5e1x");
+  EXPECT_EQ(settings.Coefficients.Load, " -2.5e1x");
 }
 
 TEST_F(MainWindowTest, RunFillsTheBoxesAndWritesTheSameFileAsTheBatchTool) {
@@ -229,7 +232,7 @@ TEST_F(MainWindowTest, PreviewKeepsTheRowsALaterShorterFileDoesNotReach) {
   EXPECT_EQ(Preview()[0], "f1");
   // a cancelled dialog keeps the file and its preview
   CancelFileOpen();
-  EXPECT_EQ(window.State().Settings.InputPath, dir.File("empty.csv"));
+  EXPECT_EQ(window.Settings().InputPath, dir.File("empty.csv"));
   EXPECT_EQ(Preview()[0], "f1");
 }
 
@@ -255,12 +258,14 @@ TEST_F(MainWindowTest, GuardedFailuresShowTheirMessageAndEmptyTheStatus) {
     bool outputIsAFolder;
     const char* prefix;
     const char* number;  // or nullptr for any
+    const char* detail;  // the line under the message
   };
   const Case cases[] = {
       {"output cannot be written", ReadFixture(), true,
-       "This output data file has been opened by another application. (", nullptr},
+       "This output data file has been opened by another application. (", nullptr, nullptr},
       {"a word in the load column", "0,0,0,1,1\r\n1,0,0,heavy,2\r\n", false,
-       "This file includes error data or you may mistake column or skip indication. (", "13"},
+       "This file includes error data or you may mistake column or skip indication. (", "13",
+       "text \"heavy\" in column 4 of sample 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -279,6 +284,10 @@ TEST_F(MainWindowTest, GuardedFailuresShowTheirMessageAndEmptyTheStatus) {
     EXPECT_TRUE(QRegularExpression("^[0-9]+$").match(number).hasMatch()) << text.toStdString();
     if (c.number != nullptr) {
       EXPECT_EQ(number, c.number);
+    }
+    EXPECT_FALSE(message.detail->isEmpty());
+    if (c.detail != nullptr) {
+      EXPECT_EQ(*message.detail, QString::fromUtf8(c.detail));
     }
     EXPECT_TRUE(BoxText("Text1").isEmpty());
     EXPECT_EQ(Results(), QStringList({"", "", "", ""}));
@@ -339,7 +348,8 @@ TEST_F(MainWindowTest, ExitOrTheCloseBoxDuringARunEndItAndClose) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(window.RunInProgress());
     EXPECT_EQ(BoxText("Text1"), "Cycle checking...");
-    EXPECT_EQ(ReadFile(dir.File("run1.pda")), "Test output\r\n");
+    // the run ended before it wrote anything: no result file, no file left open
+    EXPECT_FALSE(std::filesystem::exists(dir.File("run1.pda")));
     EXPECT_EQ(OpenFilesUnder(dir.Path()), 0);
   }
 }

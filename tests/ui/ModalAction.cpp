@@ -44,11 +44,12 @@ ModalAction::~ModalAction() {
 }
 
 MessageCatcher::MessageCatcher()
-    : action("QMessageBox", [caption = caption, text = text](QWidget& modal) {
+    : action("QMessageBox", [caption = caption, text = text, detail = detail](QWidget& modal) {
         auto* box = qobject_cast<QMessageBox*>(&modal);
         if (box == nullptr) return;
         *caption = box->windowTitle();
         *text = box->text();
+        *detail = box->informativeText();
         box->button(QMessageBox::Ok)->click();
       }) {}
 

@@ -20,12 +20,14 @@ class ModalAction {
   std::shared_ptr<bool> alive_;
 };
 
-// Closes the next message box with OK, remembering its caption and text.
+// Closes the next message box with OK, remembering its caption, its text
+// and the detail under the text.
 struct MessageCatcher {
   MessageCatcher();
   bool Seen() const { return action.Seen(); }
   std::shared_ptr<QString> caption = std::make_shared<QString>();
   std::shared_ptr<QString> text = std::make_shared<QString>();
+  std::shared_ptr<QString> detail = std::make_shared<QString>();
   ModalAction action;
 };
 

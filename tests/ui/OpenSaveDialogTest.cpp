@@ -33,7 +33,7 @@ class OpenSaveDialogTest : public ::testing::Test {
   }
 
   std::unique_ptr<OpenSaveDialog> Open() {
-    auto dialog = std::make_unique<OpenSaveDialog>(settings, [this] { ++previewLoads; });
+    auto dialog = std::make_unique<OpenSaveDialog>();
     dialog->PrepareOpenMode();
     dialog->show();
     return dialog;
@@ -47,8 +47,6 @@ class OpenSaveDialogTest : public ::testing::Test {
   CurrentDirectoryGuard guard;
   TempDir dir;
   QString root;
-  AnalysisSettings settings;
-  int previewLoads = 0;
 };
 
 TEST_F(OpenSaveDialogTest, OpensInOpenModeAtTheCurrentDirectory) {
@@ -103,22 +101,12 @@ TEST_F(OpenSaveDialogTest, FolderNavigationMovesTheListsAndTheCurrentDirectory) 
   EXPECT_EQ(Control<FolderListBox>(*dialog, "dirOpenSave")->Path(), sub);
 }
 
-TEST_F(OpenSaveDialogTest, DoubleClickChoosesTheFileAndLoadsThePreview) {
+TEST_F(OpenSaveDialogTest, DoubleClickChoosesTheFileAndCloses) {
   auto dialog = Open();
   ASSERT_TRUE(DoubleClickItem(*Control<FileListBox>(*dialog, "filOpenSave"), "B.CSV"));
-  EXPECT_EQ(settings.InputPath, (root + "/B.CSV").toStdString());
-  EXPECT_EQ(previewLoads, 1);
+  EXPECT_EQ(dialog->ChosenPath(), root + "/B.CSV");
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_FALSE(dialog->isVisible());
-}
-
-TEST_F(OpenSaveDialogTest, AChoiceUnderAnotherCaptionLoadsNoPreview) {
-  OpenSaveDialog dialog(settings, [this] { ++previewLoads; });
-  dialog.show();
-  EXPECT_EQ(dialog.windowTitle(), "File");
-  ASSERT_TRUE(DoubleClickItem(*Control<FileListBox>(dialog, "filOpenSave"), "a.csv"));
-  EXPECT_EQ(settings.InputPath, (root + "/a.csv").toStdString());
-  EXPECT_EQ(previewLoads, 0);
 }
 
 TEST_F(OpenSaveDialogTest, ClickingAFileShowsItsName) {
@@ -168,12 +156,11 @@ TEST_F(OpenSaveDialogTest, OkMovesTheFileListButNeverChooses) {
       EXPECT_EQ(*message.text, QString::fromUtf8(c.message));
       EXPECT_EQ(*message.caption, "Hystrel");
     }
-    EXPECT_TRUE(settings.InputPath.empty());
+    EXPECT_TRUE(dialog->ChosenPath().isEmpty());
   }
 }
 
 TEST_F(OpenSaveDialogTest, CancelAndEscapeChangeNothing) {
-  settings.InputPath = "/earlier/run1.csv";
   for (const bool escape : {false, true}) {
     auto dialog = Open();
     if (escape) {
@@ -183,9 +170,8 @@ TEST_F(OpenSaveDialogTest, CancelAndEscapeChangeNothing) {
     }
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(dialog->ChosenPath().isEmpty());
   }
-  EXPECT_EQ(settings.InputPath, "/earlier/run1.csv");
-  EXPECT_EQ(previewLoads, 0);
 }
 
 TEST_F(OpenSaveDialogTest, DriveListMovesTheFolderListOrSaysTheDriveIsNotReady) {

@@ -7,13 +7,6 @@
 
 namespace hystrel {
 
-// The scale factors of a run, read from their boxes when it starts.
-struct Coefficients {
-  float Time = 1.0f;
-  float Load = 1.0f;
-  float Disp = 1.0f;
-};
-
 // One value a sample, indexed from 1.
 using Series = std::vector<double, LargeBlockAllocator<double>>;
 
@@ -27,6 +20,18 @@ struct SampleSeries {
   Series Disp;
 };
 
+// Smallest and largest value of each series. The starting values of a run
+// are +-999999, so a series that lies wholly beyond them keeps the sentinel.
+struct SeriesExtremes {
+  float TimeMin = 999999.0f;
+  float TimeMax = -999999.0f;
+  float LoadMin = 999999.0f;
+  float LoadMax = -999999.0f;
+  float DispMin = 999999.0f;
+  float DispMax = -999999.0f;
+};
+
+// The half-widths of the load-displacement chart.
 struct Amplitudes {
   float Disp = 0.0f;
   float Load = 0.0f;

@@ -1,0 +1,47 @@
+#include "SharedResultPaths.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "analysis/OutputPath.h"
+#include "analysis/RuntimeError.h"
+
+namespace hystrel {
+namespace {
+
+// What tells two result paths apart: an existing file by its identity,
+// anything else by its resolved path.
+std::optional<std::string> IdentityOf(const std::string& dataFile) {
+  std::string output;
+  try {
+    output = OutputPathFor(dataFile);
+  } catch (const RuntimeError&) {
+    return std::nullopt;  // the run reports the bad name itself
+  }
+  struct stat info {};
+  if (::stat(output.c_str(), &info) == 0) {
+    return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  }
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(output, error);
+  return "path " + (error ? output : resolved.string());
+}
+
+}  // namespace
+
+std::vector<std::optional<std::size_t>> FindSharedResultPaths(
+    const std::vector<std::string>& dataFiles) {
+  std::vector<std::optional<std::size_t>> earlier(dataFiles.size());
+  std::map<std::string, std::size_t> first;
+  for (std::size_t k = 0; k < dataFiles.size(); ++k) {
+    const std::optional<std::string> identity = IdentityOf(dataFiles[k]);
+    if (!identity) continue;
+    const auto [found, inserted] = first.emplace(*identity, k);
+    if (!inserted) earlier[k] = found->second;
+  }
+  return earlier;
+}
+
+}  // namespace hystrel

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The core's folders depend on each other one way, and the core needs no Qt:
+#   common   <- charts (the chart layers and the surface they draw on)
+#   common, charts <- analysis (the stages and the run, which draws)
+# and nothing in the core includes the window, the batch tool or Qt.
+# Usage: core_dependencies.sh SOURCE_DIR (the project's src folder)
+set -uo pipefail
+src=$1
+failures=0
+
+# Lists the project includes of the files under a folder that name one of the
+# given folders.
+includes_of() {
+  local folder=$1 pattern=$2
+  grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($pattern)/" "$src/$folder" \
+    --include='*.h' --include='*.cpp' --exclude-dir=qt
+}
+
+forbid() {
+  local folder=$1 pattern=$2 why=$3 found
+  found=$(includes_of "$folder" "$pattern")
+  if [ -n "$found" ]; then
+    echo "FAIL: $why:"
+    echo "$found"
+    failures=$((failures + 1))
+  fi
+}
+
+forbid common 'analysis|charts|ui|cli' "common depends on nothing of the program"
+forbid charts 'analysis|ui|cli' "the chart layers do not depend on the analysis or the hosts"
+forbid analysis 'ui|cli|charts/qt' "the analysis does not depend on its hosts or on Qt drawing"
+
+qt=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$src/common" "$src/analysis" \
+  "$src/charts" --include='*.h' --include='*.cpp' --exclude-dir=qt)
+if [ -n "$qt" ]; then
+  echo "FAIL: the core includes Qt:"
+  echo "$qt"
+  failures=$((failures + 1))
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "the core's folders depend on each other one way, without Qt"
