@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "analysis/Descriptor.h"
@@ -99,21 +100,42 @@ void WriteInPlace(const ResultTarget& target, std::string_view text, const std::
     }
     throw;
   }
-  if (file.Close() != 0) FailWithErrno(ErrorNumberForIo(errno), "cannot write", path, errno);
+  // the content is on the disk once flushed: an error of the close itself
+  // cannot take it back
+  file.Close();
 }
 
-// Replaces the file through a flushed temporary file and a rename. Returns
-// false, having changed nothing, when the replacement could not keep the
-// existing file's owner.
-bool ReplaceThroughTemporaryFile(const ResultTarget& target, std::string_view text,
-                                 const std::string& path) {
+// Gives an unnamed file the name `temporary`: through /proc, or where /proc
+// is missing (a chroot, a small container) through the descriptor itself.
+bool NameUnnamedFile(int fd, const std::string& temporary) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return true;
+  }
+  return ::linkat(fd, "", AT_FDCWD, temporary.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+enum class Replacement {
+  Done,
+  KeepOwner,    // the owner could not be kept: write in place instead
+  NoNameFound,  // the unnamed file could not be named: use a named one
+};
+
+// Two writers in one process (the batch tool's jobs) never share a
+// temporary name.
+std::atomic<unsigned> g_temporarySequence{0};
+
+// Replaces the file through a flushed temporary file and a rename. Changes
+// nothing when it does not return Done.
+Replacement ReplaceThroughTemporaryFile(const ResultTarget& target, std::string_view text,
+                                        const std::string& path, bool unnamed) {
   RemoveLeftovers(target);
   // An unnamed file vanishes by itself if the program dies while writing it;
   // a disk that cannot make one gets a named temporary file instead.
-  const std::string temporary = JoinPath(target.Folder, TemporaryNameFor(target.Name, ::getpid()));
-  bool unnamed = true;
-  int fd = ::open(target.Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+  const std::string temporary =
+      JoinPath(target.Folder, TemporaryNameFor(target.Name, ::getpid(), g_temporarySequence++));
+  int fd = unnamed ? ::open(target.Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
+  if (!unnamed || (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))) {
     unnamed = false;
     ::unlink(temporary.c_str());
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
@@ -129,18 +151,15 @@ bool ReplaceThroughTemporaryFile(const ResultTarget& target, std::string_view te
           (made.st_uid != target.Info.st_uid || made.st_gid != target.Info.st_gid) &&
           ::fchown(file.Get(), target.Info.st_uid, target.Info.st_gid) != 0) {
         if (named) ::unlink(temporary.c_str());
-        return false;
+        return Replacement::KeepOwner;
       }
       ::fchmod(file.Get(), target.Info.st_mode & 07777);
     }
     WriteAllAt(file.Get(), text, 0, path);
     Flush(file.Get(), path);
     if (unnamed) {
-      const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
       ::unlink(temporary.c_str());
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-        FailWithErrno(ErrorNumberForOpen(errno), "cannot create", path, errno);
-      }
+      if (!NameUnnamedFile(file.Get(), temporary)) return Replacement::NoNameFound;
       named = true;
     }
     if (file.Close() != 0) FailWithErrno(ErrorNumberForIo(errno), "cannot write", path, errno);
@@ -154,13 +173,14 @@ bool ReplaceThroughTemporaryFile(const ResultTarget& target, std::string_view te
   // make the rename itself durable; a folder that cannot be flushed is no error
   const Descriptor folder(::open(target.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Get() >= 0) ::fsync(folder.Get());
-  return true;
+  return Replacement::Done;
 }
 
 }  // namespace
 
-std::string TemporaryNameFor(const std::string& fileName, long pid) {
-  return "." + fileName + "." + std::to_string(pid) + std::string(kTemporarySuffix);
+std::string TemporaryNameFor(const std::string& fileName, long pid, unsigned sequence) {
+  return "." + fileName + "." + std::to_string(pid) + "-" + std::to_string(sequence) +
+         std::string(kTemporarySuffix);
 }
 
 bool IsTemporaryNameFor(const std::string& candidate, const std::string& fileName, long& pid) {
@@ -171,19 +191,27 @@ bool IsTemporaryNameFor(const std::string& candidate, const std::string& fileNam
                         kTemporarySuffix) != 0) {
     return false;
   }
-  const std::string digits =
+  // PID-SEQUENCE, both whole numbers
+  const std::string middle =
       candidate.substr(prefix.size(), candidate.size() - prefix.size() - kTemporarySuffix.size());
-  if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+  const std::size_t dash = middle.find('-');
+  if (dash == std::string::npos || dash == 0 || dash > 9 || dash + 1 == middle.size() ||
+      middle.find_first_not_of("0123456789-") != std::string::npos ||
+      middle.find('-', dash + 1) != std::string::npos) {
     return false;
-  pid = std::stol(digits);
+  }
+  pid = std::stol(middle.substr(0, dash));
   return true;
 }
 
 void ReplaceFileContent(const std::string& path, std::string_view text) {
   const ResultTarget target = ExamineResultPath(path);
   CheckWritable(target, path);
-  if (target.Method == WriteMethod::Replace && ReplaceThroughTemporaryFile(target, text, path)) {
-    return;
+  if (target.Method == WriteMethod::Replace) {
+    Replacement done = ReplaceThroughTemporaryFile(target, text, path, true);
+    if (done == Replacement::NoNameFound)
+      done = ReplaceThroughTemporaryFile(target, text, path, false);
+    if (done == Replacement::Done) return;
   }
   WriteInPlace(target, text, path);
 }

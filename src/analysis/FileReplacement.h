@@ -17,9 +17,10 @@ namespace hystrel {
 // 70 permission denied, 75 access error, 76 path not found).
 void ReplaceFileContent(const std::string& path, std::string_view text);
 
-// The name of the temporary file for `path` of the process `pid`, and whether
-// a file name is such a temporary name for `path` (then `pid` is set).
-std::string TemporaryNameFor(const std::string& fileName, long pid);
+// The name of a temporary file for `path` of the process `pid` (its
+// `sequence`-th in that process), and whether a file name is such a
+// temporary name for `path` (then `pid` is set).
+std::string TemporaryNameFor(const std::string& fileName, long pid, unsigned sequence = 0);
 bool IsTemporaryNameFor(const std::string& candidate, const std::string& fileName, long& pid);
 
 }  // namespace hystrel

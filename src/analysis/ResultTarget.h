@@ -35,8 +35,13 @@ ResultTarget ExamineResultPath(const std::string& path);
 // write-protected or immutable file; 75: a read-only disk), without opening it.
 void CheckWritable(const ResultTarget& target, const std::string& shownPath);
 
-// Splits a path into its folder and name, and joins them back.
-void SplitPath(const std::string& path, std::string& folder, std::string& name);
+// Splits a path into its folder ("." for a bare name) and name, and joins
+// them back.
+struct PathParts {
+  std::string Folder;
+  std::string Name;
+};
+PathParts SplitPath(const std::string& path);
 std::string JoinPath(const std::string& folder, const std::string& name);
 
 }  // namespace hystrel

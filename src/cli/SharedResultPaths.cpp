@@ -11,8 +11,8 @@
 namespace hystrel {
 namespace {
 
-// What tells two result paths apart: an existing file by its identity,
-// anything else by its resolved path.
+// What tells two result paths apart: an existing file by its identity, a
+// file to be made by its folder's identity and its name.
 std::optional<std::string> IdentityOf(const std::string& dataFile) {
   std::string output;
   try {
@@ -24,9 +24,15 @@ std::optional<std::string> IdentityOf(const std::string& dataFile) {
   if (::stat(output.c_str(), &info) == 0) {
     return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
   }
-  std::error_code error;
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(output, error);
-  return "path " + (error ? output : resolved.string());
+  // a result still to be made: its folder by identity (another spelling of
+  // the folder, a bind mount), and its name
+  const std::filesystem::path path(output);
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+  if (::stat(folder.c_str(), &info) == 0) {
+    return "new " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + "/" +
+           path.filename().string();
+  }
+  return "path " + output;
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 namespace hystrel {
 
 // For each data file of a batch, the earlier file whose result file is the
-// same file (the same path once folders and links are resolved, or the same
-// existing file by device and inode), or nothing. Two such files cannot both
+// same file (the same existing file by device and inode, or the same name in
+// the same folder by device and inode), or nothing. A disk that ignores
+// letter case can still join two names that differ in case only. Two such files cannot both
 // be analysed: the second result would silently replace the first.
 std::vector<std::optional<std::size_t>> FindSharedResultPaths(
     const std::vector<std::string>& dataFiles);

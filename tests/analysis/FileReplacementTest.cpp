@@ -151,7 +151,7 @@ TEST(ProbeResultPath, FindsWhatWritingWouldMeetAndChangesNothing) {
 TEST(ReplaceFileContent, RemovesWhatAKilledRunLeftBehind) {
   TempDir dir;
   // a process id that cannot be running: above the kernel's largest
-  const std::string leftover = dir.File(TemporaryNameFor("run1.pda", 999999999));
+  const std::string leftover = dir.File(TemporaryNameFor("run1.pda", 999999999, 3));
   const std::string living = dir.File(TemporaryNameFor("run1.pda", ::getppid()));
   const std::string other = dir.File(TemporaryNameFor("run2.pda", 999999999));
   for (const auto& path : {leftover, living, other}) testing::TempDir::WriteAt(path, "partial");
@@ -163,12 +163,28 @@ TEST(ReplaceFileContent, RemovesWhatAKilledRunLeftBehind) {
 
 TEST(TemporaryName, RecognisesOnlyItsOwnPattern) {
   long pid = 0;
-  EXPECT_TRUE(IsTemporaryNameFor(TemporaryNameFor("a.pda", 123), "a.pda", pid));
+  EXPECT_TRUE(IsTemporaryNameFor(TemporaryNameFor("a.pda", 123, 7), "a.pda", pid));
   EXPECT_EQ(pid, 123);
+  EXPECT_NE(TemporaryNameFor("a.pda", 123, 7), TemporaryNameFor("a.pda", 123, 8));
   EXPECT_FALSE(IsTemporaryNameFor(TemporaryNameFor("a.pda", 123), "b.pda", pid));
-  EXPECT_FALSE(IsTemporaryNameFor(".a.pda.12x.hystrel-tmp", "a.pda", pid));
+  EXPECT_FALSE(IsTemporaryNameFor(".a.pda.12x-0.hystrel-tmp", "a.pda", pid));
+  EXPECT_FALSE(IsTemporaryNameFor(".a.pda.12-.hystrel-tmp", "a.pda", pid));
   EXPECT_FALSE(IsTemporaryNameFor(".a.pda..hystrel-tmp", "a.pda", pid));
   EXPECT_FALSE(IsTemporaryNameFor("a.pda", "a.pda", pid));
+}
+
+TEST(ReplaceFileContent, ADanglingLinkGetsItsFileWhereItPoints) {
+  TempDir dir;
+  fs::create_directory(dir.File("out"));
+  fs::create_symlink("out/result.pda", dir.File("run1.pda"));
+  ReplaceFileContent(dir.File("run1.pda"), "new");
+  EXPECT_TRUE(fs::is_symlink(dir.File("run1.pda")));
+  EXPECT_EQ(ReadFile(dir.File("out/result.pda")), "new");
+  // a link into a folder that does not exist is a missing folder
+  fs::create_symlink("nowhere/result.pda", dir.File("run2.pda"));
+  EXPECT_EQ(ProbeErrorNumberOf(dir.File("run2.pda")), error_number::kPathNotFound);
+  EXPECT_EQ(ErrorNumberOf(dir.File("run2.pda")), error_number::kPathNotFound);
+  EXPECT_TRUE(fs::is_symlink(dir.File("run2.pda")));
 }
 
 }  // namespace

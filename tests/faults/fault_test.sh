@@ -154,6 +154,12 @@ immutable-result)
   check_data_untouched
   expect_eq "result path" "$(cat "$work/disk/run.pda")" $'previous\r'
   expect_eq "leftovers" "$(leftovers)" 0
+  # an append-only file is refused before reading, too
+  chattr +a "$work/disk/run.pda" 2>/dev/null || skip "this filesystem has no append-only flag"
+  run_cli "$work/disk/run.csv"
+  chattr -a "$work/disk/run.pda"
+  expect_eq "append-only: message" "$message" "$work/disk/run.csv: ${A}70)"
+  expect_eq "append-only: result path" "$(cat "$work/disk/run.pda")" $'previous\r'
   ;;
 file-size-limit)
   small_disk 1m
@@ -265,6 +271,14 @@ permissions)
   expect_eq "another owner: status" "$status" 0
   expect_eq "another owner: owner" "$(stat -c %u:%a "$work/lab/run.pda")" "0:666"
   is_complete_result "$work/lab/run.pda" || fail "another owner: not the complete result"
+
+  # a file to be written in place must be readable too: its previous content
+  # is kept to put back if the writing fails
+  chmod 622 "$work/lab/run.pda"
+  printf 'previous\r\n' >"$work/lab/run.pda"
+  as_user "$work/lab/run.csv"
+  expect_eq "unreadable in place: message" "$message" "$work/lab/run.csv: ${A}70)"
+  expect_eq "unreadable in place: kept" "$(cat "$work/lab/run.pda")" $'previous\r'
 
   # a missing result file in a folder the user may not write
   chown root:root "$work/lab"
