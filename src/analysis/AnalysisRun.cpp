@@ -114,17 +114,23 @@ RunOutcome AnalysisRun::Run() {
     outcome.Stage = RunStage::Cycles;
     view_.SetStatus("Cycle checking...");
     view_.Yield();
-    const CycleData cycles = DetectCycles(series);
+    const CycleData cycles = DetectCycles(series, settings_.NoiseBand);
     const auto step = static_cast<std::size_t>(cycles.CycleStep);
     outcome.CycleStep = cycles.CycleStep;
     outcome.CycleCount = cycles.CycleCount;
     view_.Yield();
     DrawLayer2(charts, series, cycles.CycleStarts, step, cycles.CycleCount);
+    // the real cycles, read before the averaging writes over the series' start
+    CycleReport report = BeginReport(series, cycles);
 
     outcome.Stage = RunStage::Averaging;
     view_.SetStatus("Data averaging...");
     view_.Yield();
     const float vmax = AverageCycles(series, cycles, coefficients.Time);
+    SampleSeries work;
+    report.Average =
+        ValuesOfLoop(series.Time.data(), series.Load.data(), series.Disp.data(), step, work);
+    FinishReport(report, cycles, settings_.FlagTolerance, settings_.NoiseBand);
     DrawLayer3(charts, series, step);
     outcome.VmaxText = SingleText(vmax);
     view_.ShowResult(ResultIndex::Vmax, outcome.VmaxText);
@@ -153,6 +159,7 @@ RunOutcome AnalysisRun::Run() {
     view_.Yield();
     const ResultValues values{coefficients.Time, cycles.CycleStep, vmax, keq, heq};
     WriteResultFile(outcome.OutputPath, inputPath, values, series);
+    outcome.Cycles = std::move(report);
   } catch (const AnalysisFailure& failure) {
     return fail(failure.what(), failure.Number());
   } catch (const RuntimeError& error) {

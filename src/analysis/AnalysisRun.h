@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/CycleValues.h"
 #include "analysis/RunView.h"
 #include "common/AnalysisSettings.h"
 
@@ -32,6 +33,7 @@ struct RunOutcome {
   double CycleStep = 0.0;
   std::size_t CycleCount = 0;
   std::size_t SampleCount = 0;
+  CycleReport Cycles;  // every cycle beside the average, with warnings; when completed
 
   bool Failed() const { return !Completed && !NoInput; }
 };

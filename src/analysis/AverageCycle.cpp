@@ -10,14 +10,15 @@
 namespace hystrel {
 namespace {
 
-[[noreturn]] void TooLarge(const std::string& what) {
-  throw AnalysisFailure("The " + what +
+[[noreturn]] void TooLarge(const char* what) {
+  throw AnalysisFailure(std::string("The ") + what +
                             " of the average cycle is too large to compute (overflow). Check the "
                             "coefficients and the columns.",
                         error_number::kOverflow);
 }
 
-float Single(double value, const std::string& what) {
+// `what` is a plain text, not a string: this runs for every new extreme.
+float Single(double value, const char* what) {
   float single = 0.0f;
   if (!ToSingle(value, single)) TooLarge(what);
   return single;

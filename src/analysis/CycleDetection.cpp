@@ -1,5 +1,6 @@
 #include "analysis/CycleDetection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -7,18 +8,48 @@
 
 namespace hystrel {
 
-std::vector<std::size_t> FindCycleStarts(const Series& load, std::size_t sampleCount) {
-  std::vector<std::size_t> starts{0};  // element 0 is not used
-  bool armed = true;
+std::vector<std::size_t> FindSignChanges(const Series& load, std::size_t sampleCount) {
+  std::vector<std::size_t> changes;
   for (std::size_t i = 2; i <= sampleCount; ++i) {
     // a product of 0 or less: the load changes sign here, or one sample is 0
     if (load[i] * load[i - 1] <= 0.0) {
-      if (armed) starts.push_back(i);
-      armed = !armed;
+      changes.push_back(i);
       i += 5;  // the next five samples are not tested
     }
   }
+  return changes;
+}
+
+std::vector<std::size_t> FindSignChangesInBand(const Series& load, std::size_t sampleCount,
+                                               double band) {
+  double largest = 0.0;
+  for (std::size_t i = 1; i <= sampleCount; ++i) largest = std::max(largest, std::fabs(load[i]));
+  const double bound = band * largest;
+  enum class Side { Unknown, Up, Down };
+  Side side = Side::Unknown;
+  std::size_t lastZero = 0;
+  std::vector<std::size_t> changes;
+  for (std::size_t i = 1; i <= sampleCount; ++i) {
+    if (i >= 2 && load[i] * load[i - 1] <= 0.0) lastZero = i;
+    const Side now = load[i] >= bound ? Side::Up : load[i] <= -bound ? Side::Down : side;
+    if (side == Side::Unknown) {
+      side = now;  // the departure from rest is no change
+    } else if (now != side) {
+      changes.push_back(lastZero);
+      side = now;
+    }
+  }
+  return changes;
+}
+
+std::vector<std::size_t> CycleStartsOf(const std::vector<std::size_t>& signChanges) {
+  std::vector<std::size_t> starts{0};  // element 0 is not used
+  for (std::size_t k = 0; k < signChanges.size(); k += 2) starts.push_back(signChanges[k]);
   return starts;
+}
+
+std::vector<std::size_t> FindCycleStarts(const Series& load, std::size_t sampleCount) {
+  return CycleStartsOf(FindSignChanges(load, sampleCount));
 }
 
 double CycleStepOf(const std::vector<std::size_t>& cycleStarts) {
@@ -29,9 +60,12 @@ double CycleStepOf(const std::vector<std::size_t>& cycleStarts) {
   return raw - whole >= 0.5 ? whole + 1.0 : whole;
 }
 
-CycleData DetectCycles(const SampleSeries& series) {
+CycleData DetectCycles(const SampleSeries& series, double noiseBand) {
   CycleData cycles;
-  cycles.CycleStarts = FindCycleStarts(series.Load, series.SampleCount);
+  cycles.SignChanges = noiseBand > 0.0
+                           ? FindSignChangesInBand(series.Load, series.SampleCount, noiseBand)
+                           : FindSignChanges(series.Load, series.SampleCount);
+  cycles.CycleStarts = CycleStartsOf(cycles.SignChanges);
   cycles.StartCount = cycles.CycleStarts.size() - 1;
   if (cycles.StartCount < 2) {
     throw AnalysisFailure(

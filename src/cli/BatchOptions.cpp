@@ -10,10 +10,11 @@ namespace hystrel {
 namespace {
 
 // A whole number from `low` to `high`; a script should hear of a typo that
-// the window's boxes would correct silently.
+// the window's boxes would correct silently. The text is handed on in its
+// plain decimal form, so that a leading zero is no octal prefix.
 CLI::Validator WholeNumberFrom(int low, int high) {
   return CLI::Validator(
-      [low, high](const std::string& text) -> std::string {
+      [low, high](std::string& text) -> std::string {
         int value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (text.empty() || error == std::errc::invalid_argument ||
@@ -23,6 +24,7 @@ CLI::Validator WholeNumberFrom(int low, int high) {
         if (error == std::errc::result_out_of_range || value < low || value > high) {
           return text + " is outside " + std::to_string(low) + ".." + std::to_string(high);
         }
+        text = std::to_string(value);
         return {};
       },
       "N");
@@ -39,9 +41,23 @@ CLI::Validator CoefficientText(const char* name) {
       "X");
 }
 
+// A fraction from 0 up to, not including, 1.
+CLI::Validator FractionBelowOne() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        double value = 0.0;
+        if (!IsDecimalNumber(text) || !ConvertDecimalNumber(text, value)) {
+          return text + " is not a decimal number";
+        }
+        if (value < 0.0 || value >= 1.0) return text + " is outside 0 to 1 (a fraction)";
+        return {};
+      },
+      "F");
+}
+
 void AddColumn(CLI::App& app, const char* option, std::int16_t& column, const char* what) {
   app.add_option(option, column, what)
-      ->check(WholeNumberFrom(1, 32767))
+      ->transform(WholeNumberFrom(1, 32767))
       ->capture_default_str()
       ->type_name("N");
 }
@@ -70,7 +86,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   AddColumn(app, "--load-column", settings.LoadColumn, "Column of the load");
   AddColumn(app, "--disp-column", settings.DispColumn, "Column of the displacement");
   app.add_option("--skip-lines", settings.SkipLines, "Header lines to skip")
-      ->check(WholeNumberFrom(0, 32767))
+      ->transform(WholeNumberFrom(0, 32767))
       ->capture_default_str()
       ->type_name("N");
   AddCoefficient(app, "--time-coefficient", settings.Coefficients.Time, "time",
@@ -79,9 +95,23 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
                  "Factor for the load");
   AddCoefficient(app, "--disp-coefficient", settings.Coefficients.Disp, "displacement",
                  "Factor for the displacement");
+  app.add_option("--noise-band", settings.NoiseBand,
+                 "Find the cycles with a noise band: the fraction of the largest |load| the load "
+                 "must pass to change sides (default 0: every sign change counts)")
+      ->check(FractionBelowOne())
+      ->capture_default_str()
+      ->type_name("F");
   app.add_flag("--json", options.Json, "Print one JSON object per file");
+  app.add_flag("--cycles", options.Cycles,
+               "Report every cycle: in the JSON, or without --json as FILE-cycles.csv beside "
+               "the result file");
+  app.add_option("--tolerance", settings.FlagTolerance,
+                 "Flag a cycle whose keq or energy is off its mean by more than this fraction")
+      ->check(FractionBelowOne())
+      ->capture_default_str()
+      ->type_name("F");
   app.add_option("--jobs", options.Jobs, "Files analysed at once (default: one per core)")
-      ->check(WholeNumberFrom(1, 1024))
+      ->transform(WholeNumberFrom(1, 1024))
       ->type_name("N");
   // FILE is checked after the parse, so that an unknown option is named
   // before a missing file is

@@ -12,7 +12,8 @@ namespace hystrel {
 struct BatchOptions {
   AnalysisSettings Settings;  // the window's defaults unless given; no InputPath
   bool Json = false;
-  unsigned Jobs = 0;  // 0: one per core
+  bool Cycles = false;  // the per-cycle values: in the JSON, or a CSV table beside the result
+  unsigned Jobs = 0;    // 0: one per core
   std::vector<std::string> Files;
 };
 

@@ -7,19 +7,16 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "BatchView.h"
+#include "JsonReport.h"
 #include "SharedResultPaths.h"
+#include "analysis/CycleTable.h"
+#include "analysis/FileReplacement.h"
 #include "analysis/OutputPath.h"
+#include "analysis/RuntimeError.h"
 
 namespace hystrel {
 namespace {
-
-std::string Dump(const nlohmann::ordered_json& object) {
-  // a path need not be valid UTF-8; such bytes are replaced, not fatal
-  return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 std::string Whole(double value) {
   return std::to_string(static_cast<long long>(value));
@@ -31,7 +28,23 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options) {
   AnalysisSettings settings = options.Settings;
   settings.InputPath = path;
   BatchView view;
-  return AnalysisRun(std::move(settings), view).Run();
+  RunOutcome outcome = AnalysisRun(std::move(settings), view).Run();
+  if (outcome.Completed && options.Cycles && !options.Json) {
+    const std::string table = CycleTablePathFor(outcome.OutputPath);
+    try {
+      ReplaceFileContent(table, CycleTableCsv(outcome.Cycles));
+    } catch (const RuntimeError& error) {
+      outcome.Completed = false;
+      outcome.Stage = RunStage::Writing;
+      outcome.ErrorNumber = error.Number();
+      outcome.Detail = error.what();
+      outcome.Message = "The result file " + outcome.OutputPath +
+                        " was written, but the cycle table " + table +
+                        " could not be written (error " + std::to_string(error.Number()) +
+                        "). Check that its folder can be written to and that the disk is not full.";
+    }
+  }
+  return outcome;
 }
 
 namespace {
@@ -50,39 +63,15 @@ RunOutcome SharedResultRefusal(const std::string& path, const std::string& earli
 
 }  // namespace
 
-std::string ReportLine(const RunOutcome& outcome, bool json) {
-  if (json) {
-    nlohmann::ordered_json object;
-    object["input"] = outcome.InputPath;
-    if (outcome.Completed) {
-      object["output"] = outcome.OutputPath;
-      object["ok"] = true;
-      object["Vmax"] = outcome.VmaxText;
-      object["keq"] = outcome.keqText;
-      object["heq"] = outcome.heqText;
-      object["Period"] = outcome.PeriodText;
-      object["CycleStep"] = static_cast<long long>(outcome.CycleStep);
-      object["CycleCount"] = outcome.CycleCount;
-      object["SampleCount"] = outcome.SampleCount;
-    } else {
-      if (!outcome.OutputPath.empty()) object["output"] = outcome.OutputPath;
-      object["ok"] = false;
-      object["stage"] = StageName(outcome.Stage);
-      if (outcome.ErrorNumber) {
-        object["error"] = *outcome.ErrorNumber;
-      } else {
-        object["error"] = nullptr;
-      }
-      object["message"] = outcome.Message;
-      if (!outcome.Detail.empty()) object["detail"] = outcome.Detail;
-    }
-    return Dump(object);
-  }
+std::string ReportLine(const RunOutcome& outcome, const BatchOptions& options) {
+  if (options.Json) return JsonReport(outcome, options.Cycles);
   if (!outcome.Completed) return outcome.InputPath + ": " + outcome.Message;
-  return outcome.InputPath + ": Vmax=" + outcome.VmaxText + " keq=" + outcome.keqText +
-         " heq=" + outcome.heqText + " Period=" + outcome.PeriodText + " (CycleStep " +
-         Whole(outcome.CycleStep) + ", " + std::to_string(outcome.CycleCount) + " cycles) -> " +
-         outcome.OutputPath;
+  std::string line = outcome.InputPath + ": Vmax=" + outcome.VmaxText + " keq=" + outcome.keqText +
+                     " heq=" + outcome.heqText + " Period=" + outcome.PeriodText + " (CycleStep " +
+                     Whole(outcome.CycleStep) + ", " + std::to_string(outcome.CycleCount) +
+                     " cycles) -> " + outcome.OutputPath;
+  if (options.Cycles) line += ", " + CycleTablePathFor(outcome.OutputPath);
+  return line;
 }
 
 int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
@@ -130,7 +119,13 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     }
     // without --json a failure goes to err only, so out holds just results
     if (outcome.Completed || options.Json)
-      out << ReportLine(outcome, options.Json) << '\n' << std::flush;
+      out << ReportLine(outcome, options) << '\n' << std::flush;
+    if (outcome.Completed && !options.Json) {
+      for (const std::string& warning : outcome.Cycles.Warnings) {
+        err << outcome.InputPath << ": warning: " << warning << '\n';
+      }
+      err << std::flush;
+    }
     if (!outcome.Completed) {
       status = 1;
       err << outcome.InputPath << ": " << outcome.Message << '\n';

@@ -8,12 +8,13 @@
 
 namespace hystrel {
 
-// Runs one file exactly as Start does in the window, with the batch view.
+// Runs one file exactly as Start does in the window, with the batch view;
+// with --cycles and without --json, writes the cycle table beside the result.
 RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options);
 
 // The report line of one file (without a line end): the plain summary or
 // the JSON object.
-std::string ReportLine(const RunOutcome& outcome, bool json);
+std::string ReportLine(const RunOutcome& outcome, const BatchOptions& options);
 
 // Analyses every file of the options, up to options.Jobs at once, and
 // reports them in the order given: a finished file's line (or with --json

@@ -24,6 +24,12 @@ struct AnalysisSettings {
   std::int16_t SkipLines = 0;
   CoefficientTexts Coefficients;
   std::string InputPath;  // empty until a file has been chosen
+  // Finding the cycles: 0 is the default scan; above 0, the noise band as a
+  // fraction of the largest |load|.
+  double NoiseBand = 0.0;
+  // A cycle whose keq or enclosed energy is off its mean by more than this
+  // fraction is flagged.
+  double FlagTolerance = 0.10;
 };
 
 }  // namespace hystrel

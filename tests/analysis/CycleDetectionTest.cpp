@@ -5,22 +5,15 @@
 #include <cmath>
 
 #include "analysis/RuntimeError.h"
+#include "support/SeriesWithLoad.h"
 
 namespace hystrel {
 namespace {
 
 using Starts = std::vector<std::size_t>;
 
-// A series whose load is given, time i and displacement 0.
 SampleSeries WithLoad(const std::vector<double>& loadFromSample1) {
-  SampleSeries series;
-  series.SampleCount = loadFromSample1.size();
-  series.Load.push_back(0.0);
-  series.Load.insert(series.Load.end(), loadFromSample1.begin(), loadFromSample1.end());
-  for (std::size_t i = 0; i <= series.SampleCount; ++i)
-    series.Time.push_back(static_cast<double>(i));
-  series.Disp.assign(series.SampleCount + 1, 0.0);
-  return series;
+  return testing::SeriesWithLoad(loadFromSample1);
 }
 
 TEST(FindCycleStarts, EverySecondSignChangeOfASine) {

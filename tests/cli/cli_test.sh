@@ -52,12 +52,48 @@ expect_result_file specimen-small-lf.pda specimen-small.expected
 echo "== JSON"
 run --json --skip-lines 1 specimen-small.csv missing.csv
 expect_eq "status" "$status" 1
-expect_eq "json" "$out" '{"input":"specimen-small.csv","output":"specimen-small.pda","ok":true,"Vmax":"12.86","keq":"12.74884","heq":"0.1721362","Period":"40","CycleStep":40,"CycleCount":2,"SampleCount":130}
+expect_eq "json" "$out" '{"input":"specimen-small.csv","output":"specimen-small.pda","ok":true,"Vmax":12.86,"keq":12.74884,"heq":0.1721362,"Period":40,"CycleStep":40,"CycleCount":2,"SampleCount":130,"text":{"Vmax":"12.86","keq":"12.74884","heq":"0.1721362","Period":"40"},"warnings":[]}
 {"input":"missing.csv","output":"missing.pda","ok":false,"stage":"reading","error":53,"message":"This file includes error data or you may mistake column or skip indication. (53)","detail":"cannot open missing.csv: No such file or directory"}'
 expect_eq "stderr" "$(cat err.txt)" "missing.csv: This file includes error data or you may mistake column or skip indication. (53)
 missing.csv:   (cannot open missing.csv: No such file or directory)"
 run --json specimen-small.csv
 expect_eq "json detail" "$out" '{"input":"specimen-small.csv","output":"specimen-small.pda","ok":false,"stage":"reading","error":13,"message":"This file includes error data or you may mistake column or skip indication. (13)","detail":"text \"Time(s)\" in column 1 of sample 1"}'
+
+echo "== every cycle: JSON keys and numbers, the CSV table"
+run --json --cycles --skip-lines 1 specimen-small.csv
+expect_eq "cycles: status" "$status" 0
+python3 - <<'PYTHON' || fail "cycles JSON"
+import json
+o = json.load(open("out.txt"))
+loop = ["load_max", "load_min", "disp_max", "disp_min", "keq", "edc", "heq", "vmax", "qd", "kd"]
+row = ["cycle", "start_sample", "start_time", "samples", "duration"] + loop + ["flagged"]
+assert [list(c) for c in o["cycles"]] == [row] * o["CycleCount"], o["cycles"][0]
+assert list(o["average_cycle"]) == loop
+assert list(o["spread"]) == ["keq", "heq", "edc", "vmax", "duration", "qd", "kd"]
+assert all(list(v) == ["mean", "sd", "cv", "min", "max"] for v in o["spread"].values())
+# the average cycle's indices are the run's, digit for digit
+assert o["average_cycle"]["keq"] == o["keq"] == float(o["text"]["keq"])
+assert o["average_cycle"]["heq"] == o["heq"] and o["average_cycle"]["vmax"] == o["Vmax"]
+assert isinstance(o["measured_period"], (int, float)) and o["irregular_cycles"] == []
+PYTHON
+run --cycles --skip-lines 1 specimen-small.csv
+expect_eq "cycle table: status" "$status" 0
+expect_eq "cycle table: named" "${out##*, }" "specimen-small-cycles.csv"
+expect_eq "cycle table: header" "$(head -n 1 specimen-small-cycles.csv)" \
+  "cycle,start_sample,start_time,samples,duration,load_max,load_min,disp_max,disp_min,keq,edc,heq,vmax,qd,kd,flagged"
+expect_eq "cycle table: rows" "$(wc -l <specimen-small-cycles.csv)" 4
+expect_eq "cycle table: average row" "$(tail -n 1 specimen-small-cycles.csv | cut -d, -f1,10,12,13)" \
+  "average,12.74884,0.1721362,12.86"
+python3 -c 'import random, math
+print("time,load,disp")
+for i in range(1, 1000 * 40 + 31):
+    print("%.3f,%.4f,%.4f" % (i * 0.01, 50 * math.sin(2 * math.pi * (i - 0.5) / 40),
+                              4 * math.sin(2 * math.pi * (i - 4) / 40)))' >thousand.csv
+run --json --cycles --skip-lines 1 --load-column 2 --disp-column 3 thousand.csv
+python3 -c 'import json; o = json.load(open("out.txt")); assert len(o["cycles"]) == o["CycleCount"] == 1000' ||
+  fail "1,000 cycles"
+run --noise-band 1.5 a.csv
+expect_eq "noise band out of range" "$(head -n 1 err.txt)" "--noise-band: 1.5 is outside 0 to 1 (a fraction)"
 
 echo "== failures, each with its message and status 1"
 check_failure() {
@@ -114,6 +150,11 @@ run --jobs 2 --skip-lines 1 dup.csv dup.txt
 expect_eq "dup: status" "$status" 1
 expect_eq "dup: first analysed" "$(cut -d: -f1 out.txt)" "dup.csv"
 expect_eq "dup: second refused" "$(cat err.txt)" "dup.txt: The result file dup.pda of this data file is also the result file of dup.csv, which comes earlier in this batch, so this file was not analysed and nothing was written for it. Analyse it on its own."
+mkdir -p lab
+cp specimen-small.csv lab/new.csv
+cp specimen-small.csv lab/new.txt
+run --skip-lines 1 lab/new.csv folder/../lab/new.txt
+expect_eq "another spelling of the folder" "$(cut -d: -f1 err.txt)" "folder/../lab/new.txt"
 
 echo "== several files, reported in the order given"
 cp specimen-small.csv a.csv
@@ -144,6 +185,10 @@ run --skip-lines 40000 a.csv
 expect_eq "out of range" "$(head -n 1 err.txt)" "--skip-lines: 40000 is outside 0..32767"
 run
 expect_eq "no file" "$(head -n 1 err.txt)" "FILE is required"
+
+echo "== a leading zero is no octal prefix"
+run --json --skip-lines 010 specimen-small.csv
+[[ "$out" == *'"SampleCount":121,'* ]] || fail "--skip-lines 010 skips ten lines: $out"
 
 echo "== help and version"
 run --help

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/CycleDetection.h"
+#include "common/SampleSeries.h"
+
+namespace hystrel {
+
+// The values of one closed load-displacement loop, computed with the run's
+// own formulas. A value that cannot be computed (a zero displacement range,
+// a zero energy denominator, a zero time step, an overflow) is nothing.
+struct LoopValues {
+  double LoadMax = 0.0;  // extremes of the raw loop, signed
+  double LoadMin = 0.0;
+  double DispMax = 0.0;
+  double DispMin = 0.0;
+  std::optional<float> keq;   // on the loop centred by its own means
+  std::optional<double> edc;  // the enclosed energy: dissipated per cycle
+  std::optional<float> heq;
+  std::optional<float> vmax;  // the largest displacement rate
+  std::optional<double> qd;   // half the spread of the loads where the displacement is 0
+  std::optional<double> kd;   // the second stiffness of the bilinear loop
+};
+
+// One real cycle: from its counted start to the sample before the next.
+struct CycleRow {
+  std::size_t Cycle = 0;
+  std::size_t StartSample = 0;
+  double StartTime = 0.0;
+  std::size_t Samples = 0;  // its real length; the averaging window is CycleStep
+  double Duration = 0.0;
+  LoopValues Loop;
+  bool Flagged = false;  // keq or edc away from its mean by more than the tolerance
+};
+
+// How a value varies over the cycles: values that are nothing are left out.
+struct Spread {
+  std::optional<double> Mean;
+  std::optional<double> Sd;  // n - 1 in the divisor
+  std::optional<double> Cv;  // sd / |mean|
+  std::optional<double> Min;
+  std::optional<double> Max;
+};
+
+struct CycleSpreads {
+  Spread keq, heq, edc, vmax, duration, qd, kd;
+};
+
+// Every cycle beside the average: what the run reports besides its indices.
+struct CycleReport {
+  std::vector<CycleRow> Cycles;
+  LoopValues Average;
+  double MeasuredPeriod = 0.0;  // the mean real cycle length, in the time column's units
+  CycleSpreads Spreads;
+  std::vector<std::size_t> IrregularCycles;  // real length off CycleStep by more than 10 %
+  std::vector<std::string> Warnings;
+};
+
+// The loop of samples 1..n of the three arrays (indexed from 1), closed by
+// its first sample. `work` is scratch memory, reused from loop to loop.
+LoopValues ValuesOfLoop(const double* time, const double* load, const double* disp, std::size_t n,
+                        SampleSeries& work);
+
+// Begins the report on the raw series, before the averaging writes over its
+// start: the cycles, the measured period and the irregular cycles.
+CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles);
+
+// Completes a report whose average is filled in: the flags (at the
+// tolerance, a fraction), the spreads and the warnings. noiseBand is the band
+// the cycles were found with (0: the default scan).
+void FinishReport(CycleReport& report, const CycleData& cycles, double tolerance, double noiseBand);
+
+// The spread of a list of values.
+Spread SpreadOf(const std::vector<std::optional<double>>& values);
+
+}  // namespace hystrel

@@ -1,0 +1,171 @@
+#include "JsonReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "analysis/CycleTable.h"
+#include "common/NumberText.h"
+
+namespace hystrel {
+namespace {
+
+// Writes one JSON object. Strings go through the JSON library, which escapes
+// them (a path need not be valid UTF-8: such bytes are replaced, not fatal);
+// numbers are written as their text forms, digit for digit, which the
+// library's own double printing would not keep.
+class JsonWriter {
+ public:
+  JsonWriter& Open() { return Put("{", true); }
+  JsonWriter& Close() {
+    text_ += "}";
+    first_ = false;
+    return *this;
+  }
+  JsonWriter& OpenArray(const char* key) { return Key(key).Put("[", true); }
+  JsonWriter& CloseArray() {
+    text_ += "]";
+    first_ = false;
+    return *this;
+  }
+  JsonWriter& OpenObject(const char* key) { return Key(key).Put("{", true); }
+  JsonWriter& OpenElement() { return Separate().Put("{", true); }
+  JsonWriter& Key(const char* key) {
+    Separate();
+    text_ += '"';
+    text_ += key;
+    text_ += "\":";
+    first_ = true;  // the value follows without a comma
+    return *this;
+  }
+  JsonWriter& String(const char* key, const std::string& value) {
+    return Key(key).Put(
+        nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+        false);
+  }
+  // A number as its text form; an empty text is null.
+  JsonWriter& Number(const char* key, const std::string& text) {
+    return Key(key).Put(text.empty() ? "null" : text, false);
+  }
+  JsonWriter& Number(const char* key, std::optional<float> value) {
+    return Number(key, ValueText(value));
+  }
+  JsonWriter& Number(const char* key, std::optional<double> value) {
+    return Number(key, ValueText(value));
+  }
+  JsonWriter& Whole(const char* key, std::size_t value) {
+    return Key(key).Put(std::to_string(value), false);
+  }
+  JsonWriter& Bool(const char* key, bool value) {
+    return Key(key).Put(value ? "true" : "false", false);
+  }
+  JsonWriter& Null(const char* key) { return Key(key).Put("null", false); }
+  JsonWriter& Element(const std::string& rawText) { return Separate().Put(rawText, false); }
+  const std::string& Text() const { return text_; }
+
+ private:
+  JsonWriter& Separate() {
+    if (!first_) text_ += ",";
+    first_ = false;
+    return *this;
+  }
+  JsonWriter& Put(const std::string& text, bool opens) {
+    text_ += text;
+    first_ = opens;
+    return *this;
+  }
+
+  std::string text_;
+  bool first_ = true;
+};
+
+void WriteLoop(JsonWriter& json, const LoopValues& loop) {
+  json.Number("load_max", DoubleText(loop.LoadMax))
+      .Number("load_min", DoubleText(loop.LoadMin))
+      .Number("disp_max", DoubleText(loop.DispMax))
+      .Number("disp_min", DoubleText(loop.DispMin))
+      .Number("keq", loop.keq)
+      .Number("edc", loop.edc)
+      .Number("heq", loop.heq)
+      .Number("vmax", loop.vmax)
+      .Number("qd", loop.qd)
+      .Number("kd", loop.kd);
+}
+
+void WriteSpread(JsonWriter& json, const char* key, const Spread& spread) {
+  json.OpenObject(key)
+      .Number("mean", spread.Mean)
+      .Number("sd", spread.Sd)
+      .Number("cv", spread.Cv)
+      .Number("min", spread.Min)
+      .Number("max", spread.Max)
+      .Close();
+}
+
+void WriteCycles(JsonWriter& json, const CycleReport& report) {
+  json.OpenArray("cycles");
+  for (const CycleRow& row : report.Cycles) {
+    json.OpenElement()
+        .Whole("cycle", row.Cycle)
+        .Whole("start_sample", row.StartSample)
+        .Number("start_time", DoubleText(row.StartTime))
+        .Whole("samples", row.Samples)
+        .Number("duration", DoubleText(row.Duration));
+    WriteLoop(json, row.Loop);
+    json.Bool("flagged", row.Flagged).Close();
+  }
+  json.CloseArray().OpenObject("average_cycle");
+  WriteLoop(json, report.Average);
+  json.Close().Number("measured_period", DoubleText(report.MeasuredPeriod)).OpenObject("spread");
+  const CycleSpreads& s = report.Spreads;
+  WriteSpread(json, "keq", s.keq);
+  WriteSpread(json, "heq", s.heq);
+  WriteSpread(json, "edc", s.edc);
+  WriteSpread(json, "vmax", s.vmax);
+  WriteSpread(json, "duration", s.duration);
+  WriteSpread(json, "qd", s.qd);
+  WriteSpread(json, "kd", s.kd);
+  json.Close().OpenArray("irregular_cycles");
+  for (const std::size_t cycle : report.IrregularCycles) json.Element(std::to_string(cycle));
+  json.CloseArray();
+}
+
+}  // namespace
+
+std::string JsonReport(const RunOutcome& outcome, bool cycles) {
+  JsonWriter json;
+  json.Open().String("input", outcome.InputPath);
+  if (!outcome.OutputPath.empty()) json.String("output", outcome.OutputPath);
+  if (!outcome.Completed) {
+    json.Bool("ok", false).String("stage", StageName(outcome.Stage));
+    if (outcome.ErrorNumber) {
+      json.Whole("error", static_cast<std::size_t>(*outcome.ErrorNumber));
+    } else {
+      json.Null("error");
+    }
+    json.String("message", outcome.Message);
+    if (!outcome.Detail.empty()) json.String("detail", outcome.Detail);
+    return json.Close().Text();
+  }
+  json.Bool("ok", true)
+      .Number("Vmax", outcome.VmaxText)
+      .Number("keq", outcome.keqText)
+      .Number("heq", outcome.heqText)
+      .Number("Period", outcome.PeriodText)
+      .Whole("CycleStep", static_cast<std::size_t>(outcome.CycleStep))
+      .Whole("CycleCount", outcome.CycleCount)
+      .Whole("SampleCount", outcome.SampleCount)
+      .OpenObject("text")
+      .String("Vmax", outcome.VmaxText)
+      .String("keq", outcome.keqText)
+      .String("heq", outcome.heqText)
+      .String("Period", outcome.PeriodText)
+      .Close()
+      .OpenArray("warnings");
+  for (const std::string& warning : outcome.Cycles.Warnings) {
+    json.Element(nlohmann::json(warning).dump());
+  }
+  json.CloseArray();
+  if (cycles) WriteCycles(json, outcome.Cycles);
+  return json.Close().Text();
+}
+
+}  // namespace hystrel

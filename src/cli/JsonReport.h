@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "analysis/AnalysisRun.h"
+
+namespace hystrel {
+
+// The JSON object of one file, on one line. Numbers are JSON numbers written
+// with exactly the digits of their text forms (7 significant digits for the
+// single-precision indices, 15 for doubles), so `jq '.keq * 2'` works; the
+// texts themselves stay under "text". With cycles, the object gains the
+// cycle table, the average cycle's values, the spreads, the measured period
+// and the irregular cycles.
+std::string JsonReport(const RunOutcome& outcome, bool cycles);
+
+}  // namespace hystrel

@@ -1,0 +1,213 @@
+#include "analysis/CycleValues.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/CycleTable.h"
+#include "support/Recording.h"
+#include "support/TempDir.h"
+
+namespace hystrel {
+namespace {
+
+using testing::RecordingView;
+using testing::TempDir;
+
+// A loop given by its samples (from sample 1), with times 1, 2, 3, ...
+struct Loop {
+  std::vector<double> time{0.0}, load{0.0}, disp{0.0};
+  Loop(std::initializer_list<std::pair<double, double>> dispLoad) {
+    for (const auto& [d, f] : dispLoad) {
+      time.push_back(static_cast<double>(time.size()));
+      disp.push_back(d);
+      load.push_back(f);
+    }
+  }
+  LoopValues Values() const {
+    SampleSeries work;
+    return ValuesOfLoop(time.data(), load.data(), disp.data(), time.size() - 1, work);
+  }
+};
+
+// Clockwise: right along the top, down, left along the bottom, up.
+const Loop kRectangle = {{-1, 2}, {1, 2}, {1, -2}, {-1, -2}};
+
+TEST(ValuesOfLoop, ARectangularLoop) {
+  const LoopValues loop = kRectangle.Values();
+  EXPECT_EQ(loop.edc, 8.0);  // its area: 2 wide, 4 high
+  EXPECT_EQ(loop.qd, 2.0);   // its half height
+  EXPECT_EQ(loop.kd, 0.0);
+  EXPECT_EQ(loop.keq, 2.0f);
+  EXPECT_EQ(loop.heq, static_cast<float>((8.0 / (2.0 * 3.14159)) / 2.0));
+  EXPECT_EQ(loop.vmax, 2.0f);  // from -1 to 1 in one time step
+  EXPECT_EQ(loop.LoadMax, 2.0);
+  EXPECT_EQ(loop.LoadMin, -2.0);
+  EXPECT_EQ(loop.DispMax, 1.0);
+  EXPECT_EQ(loop.DispMin, -1.0);
+}
+
+TEST(ValuesOfLoop, ALinearElasticCycleDissipatesNothing) {
+  // load 2 x displacement, out and back along the same line
+  const LoopValues loop =
+      Loop{{0, 0}, {1, 2}, {2, 4}, {1, 2}, {0, 0}, {-1, -2}, {-2, -4}, {-1, -2}}.Values();
+  EXPECT_EQ(loop.edc, 0.0);
+  EXPECT_EQ(loop.heq, 0.0f);
+  EXPECT_EQ(loop.qd, 0.0);
+  EXPECT_EQ(loop.kd, 2.0);
+  EXPECT_EQ(loop.keq, 2.0f);
+}
+
+TEST(ValuesOfLoop, AnOffsetLoopKeepsItsShapeValuesAndAnAnticlockwiseOneIsNegative) {
+  const Loop offset = {{9, 7}, {11, 7}, {11, 3}, {9, 3}};  // the rectangle moved by (10, 5)
+  const LoopValues moved = offset.Values();
+  EXPECT_EQ(moved.edc, 8.0);
+  EXPECT_EQ(moved.qd, 2.0);
+  EXPECT_EQ(moved.kd, 0.0);
+  EXPECT_EQ(moved.LoadMax, 7.0);  // the extremes are the raw ones
+  const LoopValues anticlockwise = Loop{{-1, -2}, {1, -2}, {1, 2}, {-1, 2}}.Values();
+  EXPECT_EQ(anticlockwise.edc, -8.0);
+  EXPECT_LT(*anticlockwise.heq, 0.0f);
+}
+
+TEST(ValuesOfLoop, WhatCannotBeComputedIsNothing) {
+  // no displacement: no keq, no heq, no second stiffness, fewer than two crossings
+  const LoopValues flat = Loop{{0, 1}, {0, -1}, {0, 1}}.Values();
+  EXPECT_FALSE(flat.keq);
+  EXPECT_FALSE(flat.heq);
+  EXPECT_FALSE(flat.qd);
+  EXPECT_FALSE(flat.kd);
+  EXPECT_EQ(flat.edc, 0.0);
+  // two samples at one time: no rate
+  Loop sameTime = kRectangle;
+  sameTime.time[3] = sameTime.time[2];
+  EXPECT_FALSE(sameTime.Values().vmax);
+  EXPECT_TRUE(sameTime.Values().keq);
+}
+
+TEST(SpreadOf, MeanSdCvMinMaxLeavingOutNothing) {
+  const Spread spread = SpreadOf({1.0, std::nullopt, 3.0, 2.0});
+  EXPECT_EQ(spread.Mean, 2.0);
+  EXPECT_EQ(spread.Sd, 1.0);  // n - 1 in the divisor
+  EXPECT_EQ(spread.Cv, 0.5);
+  EXPECT_EQ(spread.Min, 1.0);
+  EXPECT_EQ(spread.Max, 3.0);
+  const Spread one = SpreadOf({5.0});
+  EXPECT_EQ(one.Mean, 5.0);
+  EXPECT_FALSE(one.Sd);
+  EXPECT_FALSE(one.Cv);
+  EXPECT_FALSE(SpreadOf({std::nullopt}).Mean);
+  EXPECT_FALSE(SpreadOf({-1.0, 1.0}).Cv);  // a mean of 0
+}
+
+// A data file of cycles of 12 samples whose loads and displacements are
+// whole numbers and times halves, so that averages are exact: sample 1 is
+// before the first cycle and one sample after the last starts the next.
+// `stretch` adds samples at the peak of the given cycle (1-based; 0: none).
+std::string CycleFile(int cycles, int stretchCycle = 0, int stretch = 0) {
+  const int load[] = {1, 2, 3, 3, 2, 1, -1, -2, -3, -3, -2, -1};
+  const int disp[] = {-1, 0, 1, 2, 3, 2, 1, 0, -1, -2, -3, -2};
+  std::string text = "0,0,0,-1,-2\r\n";
+  int sample = 1;
+  const auto line = [&](int f, int d) {
+    ++sample;
+    text += std::to_string(sample * 0.5) + ",0,0," + std::to_string(f) + "," + std::to_string(d) +
+            "\r\n";
+  };
+  for (int c = 1; c <= cycles; ++c) {
+    for (int s = 0; s < 12; ++s) {
+      line(load[s], disp[s]);
+      if (c == stretchCycle && s == 3) {
+        for (int k = 0; k < stretch; ++k) line(3, 2);
+      }
+    }
+  }
+  line(1, -1);
+  return text;
+}
+
+RunOutcome RunFile(const std::string& path, double noiseBand = 0.0) {
+  AnalysisSettings settings;
+  settings.InputPath = path;
+  settings.NoiseBand = noiseBand;
+  RecordingView view;
+  return AnalysisRun(settings, view).Run();
+}
+
+void ExpectSameLoop(const LoopValues& a, const LoopValues& b) {
+  EXPECT_EQ(a.LoadMax, b.LoadMax);
+  EXPECT_EQ(a.LoadMin, b.LoadMin);
+  EXPECT_EQ(a.DispMax, b.DispMax);
+  EXPECT_EQ(a.DispMin, b.DispMin);
+  EXPECT_EQ(a.keq, b.keq);
+  EXPECT_EQ(a.edc, b.edc);
+  EXPECT_EQ(a.heq, b.heq);
+  EXPECT_EQ(a.vmax, b.vmax);
+  EXPECT_EQ(a.qd, b.qd);
+  EXPECT_EQ(a.kd, b.kd);
+}
+
+TEST(CycleReport, IdenticalCyclesEachEqualTheAverageWhoseIndicesAreTheRuns) {
+  TempDir dir;
+  const RunOutcome outcome = RunFile(dir.Write("three.csv", CycleFile(3)));
+  ASSERT_TRUE(outcome.Completed) << outcome.Message;
+  const CycleReport& report = outcome.Cycles;
+  ASSERT_EQ(report.Cycles.size(), 3u);
+  EXPECT_EQ(ValueText(report.Average.keq), outcome.keqText);
+  EXPECT_EQ(ValueText(report.Average.heq), outcome.heqText);
+  EXPECT_EQ(ValueText(report.Average.vmax), outcome.VmaxText);
+  for (const CycleRow& row : report.Cycles) {
+    SCOPED_TRACE(row.Cycle);
+    ExpectSameLoop(row.Loop, report.Average);
+    EXPECT_EQ(row.Samples, 12u);
+    EXPECT_EQ(row.Duration, 6.0);
+    EXPECT_FALSE(row.Flagged);
+  }
+  EXPECT_EQ(report.Cycles[1].StartSample, 14u);
+  EXPECT_EQ(report.Cycles[1].StartTime, 7.0);
+  EXPECT_EQ(report.MeasuredPeriod, 6.0);  // in seconds; Period reads 12, in samples
+  EXPECT_EQ(outcome.PeriodText, "12");
+  EXPECT_EQ(report.Spreads.keq.Sd, 0.0);
+  EXPECT_TRUE(report.IrregularCycles.empty());
+  EXPECT_TRUE(report.Warnings.empty());
+}
+
+TEST(CycleReport, AnIrregularCycleIsWarnedAndTheRunCompletes) {
+  TempDir dir;
+  // cycle 2 is 4 samples longer (16 against a step of 13): more than 10 %
+  const RunOutcome outcome = RunFile(dir.Write("irregular.csv", CycleFile(3, 2, 4)));
+  ASSERT_TRUE(outcome.Completed) << outcome.Message;
+  const CycleReport& report = outcome.Cycles;
+  EXPECT_EQ(outcome.CycleStep, 13.0);
+  EXPECT_EQ(report.Cycles[1].Samples, 16u);
+  // 12 against 13 is within 10 %
+  EXPECT_EQ(report.IrregularCycles, (std::vector<std::size_t>{2}));
+  ASSERT_EQ(report.Warnings.size(), 1u);
+  EXPECT_EQ(report.Warnings[0],
+            "Cycle 2 is more than 10 % longer or shorter than the cycle step of 13 "
+            "samples. The run is complete; the usual cause is noise around zero load, which adds "
+            "false cycle starts (a noise band counts the real cycles).");
+}
+
+TEST(FinishReport, FlagsACycleOffTheMeanByMoreThanTheTolerance) {
+  CycleReport report;
+  for (const float keq : {1.0f, 1.0f, 1.0f, 1.0f, 1.3f}) {
+    CycleRow row;
+    row.Loop.keq = keq;
+    row.Loop.edc = 5.0;
+    report.Cycles.push_back(row);
+  }
+  CycleData cycles;
+  cycles.CycleStep = 10;
+  // the mean keq is 1.06: 1.3 is 0.24 off, 1 is 0.06 off
+  FinishReport(report, cycles, 0.10, 0.0);
+  EXPECT_FALSE(report.Cycles[0].Flagged);
+  EXPECT_TRUE(report.Cycles[4].Flagged);
+  FinishReport(report, cycles, 0.30, 0.0);
+  EXPECT_FALSE(report.Cycles[4].Flagged);
+}
+
+}  // namespace
+}  // namespace hystrel
