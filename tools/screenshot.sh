@@ -1,6 +1,7 @@
 #!/bin/sh
-# Makes docs/screenshot.png: the window after a run on the bundled example,
-# drawn on Qt's offscreen platform (no display needed).
+# Makes docs/screenshot.png and docs/cycles.png: the window and the Cycles
+# window after a run on the bundled example, drawn on Qt's offscreen platform
+# (no display needed).
 #
 #   tools/screenshot.sh [BUILD_DIR]      (default: build/ in the repository)
 set -eu
@@ -16,6 +17,6 @@ mkdir -p "$work"
 cp "$root/examples/specimen-A1.csv" "$work/"
 mkdir -p "$root/docs"
 QT_QPA_PLATFORM=offscreen "$build/tests/ui/hystrel-screenshot" \
-  "$work/specimen-A1.csv" 1 "$root/docs/screenshot.png"
+  "$work/specimen-A1.csv" 1 "$root/docs/screenshot.png" "$root/docs/cycles.png"
 rm -rf "$work"
-echo "wrote $root/docs/screenshot.png"
+echo "wrote $root/docs/screenshot.png and $root/docs/cycles.png"

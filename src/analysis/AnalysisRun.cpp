@@ -130,6 +130,7 @@ RunOutcome AnalysisRun::Run() {
     SampleSeries work;
     report.Average =
         ValuesOfLoop(series.Time.data(), series.Load.data(), series.Disp.data(), step, work);
+    report.AverageLoop = TraceOfLoop(series.Disp.data(), series.Load.data(), step, 1);
     FinishReport(report, cycles, settings_.FlagTolerance, settings_.NoiseBand);
     DrawLayer3(charts, series, step);
     outcome.VmaxText = SingleText(vmax);

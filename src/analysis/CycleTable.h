@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/CycleValues.h"
 
@@ -20,5 +21,11 @@ std::string CycleTablePathFor(const std::string& outputPath);
 // "." as the decimal point, an empty field for a value that is nothing, LF
 // line ends: what spreadsheets and CSV readers open without options.
 std::string CycleTableCsv(const CycleReport& report);
+
+// The same table with another separator (a tab pastes into a spreadsheet).
+std::string CycleTableText(const CycleReport& report, char separator);
+
+// The column names of the table, in order.
+const std::vector<std::string>& CycleTableColumns();
 
 }  // namespace hystrel

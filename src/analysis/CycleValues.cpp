@@ -133,10 +133,26 @@ LoopValues ValuesOfLoop(const double* time, const double* load, const double* di
   return FinishLoop(loop, work, n);
 }
 
+LoopTrace TraceOfLoop(const double* disp, const double* load, std::size_t n, std::size_t stride) {
+  LoopTrace trace;
+  for (std::size_t s = 1; s <= n; s += stride) {
+    trace.Disp.push_back(disp[s]);
+    trace.Load.push_back(load[s]);
+  }
+  if (n > 0) {
+    trace.Disp.push_back(disp[1]);
+    trace.Load.push_back(load[1]);
+  }
+  return trace;
+}
+
 CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles) {
   CycleReport report;
   SampleSeries work;
   const auto step = static_cast<std::size_t>(cycles.CycleStep);
+  const std::size_t spanned = cycles.CycleStarts[cycles.StartCount] - cycles.CycleStarts[1];
+  const std::size_t stride =
+      std::max<std::size_t>(1, (spanned + kMaxLoopPoints - 1) / kMaxLoopPoints);
   for (std::size_t c = 1; c <= cycles.CycleCount; ++c) {
     CycleRow row;
     row.Cycle = c;
@@ -147,6 +163,8 @@ CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles) {
     const std::size_t before = row.StartSample - 1;  // arrays indexed from 1
     row.Loop = ValuesOfLoop(series.Time.data() + before, series.Load.data() + before,
                             series.Disp.data() + before, row.Samples, work);
+    report.Loops.push_back(
+        TraceOfLoop(series.Disp.data() + before, series.Load.data() + before, row.Samples, stride));
     const std::size_t off = row.Samples > step ? row.Samples - step : step - row.Samples;
     if (10 * off > step) report.IrregularCycles.push_back(c);
     report.Cycles.push_back(std::move(row));

@@ -50,10 +50,23 @@ struct CycleSpreads {
   Spread keq, heq, edc, vmax, duration, qd, kd;
 };
 
+// The points of a loop to draw it: every stride-th sample, closed by its
+// first sample.
+struct LoopTrace {
+  std::vector<double> Disp;
+  std::vector<double> Load;
+};
+
+// The loops of a report keep at most this many points in all, so that a
+// record of millions of samples costs a few megabytes to draw.
+inline constexpr std::size_t kMaxLoopPoints = std::size_t{1} << 18;
+
 // Every cycle beside the average: what the run reports besides its indices.
 struct CycleReport {
   std::vector<CycleRow> Cycles;
+  std::vector<LoopTrace> Loops;  // the raw loop of each cycle, in order
   LoopValues Average;
+  LoopTrace AverageLoop;        // the average cycle before it is centred
   double MeasuredPeriod = 0.0;  // the mean real cycle length, in the time column's units
   CycleSpreads Spreads;
   std::vector<std::size_t> IrregularCycles;  // real length off CycleStep by more than 10 %
@@ -65,8 +78,12 @@ struct CycleReport {
 LoopValues ValuesOfLoop(const double* time, const double* load, const double* disp, std::size_t n,
                         SampleSeries& work);
 
+// The trace of samples 1..n of the arrays (indexed from 1), every stride-th.
+LoopTrace TraceOfLoop(const double* disp, const double* load, std::size_t n, std::size_t stride);
+
 // Begins the report on the raw series, before the averaging writes over its
-// start: the cycles, the measured period and the irregular cycles.
+// start: the cycles with their loops, the measured period and the irregular
+// cycles.
 CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles);
 
 // Completes a report whose average is filled in: the flags (at the

@@ -27,6 +27,7 @@ struct AnalysisSettings {
   // Finding the cycles: 0 is the default scan; above 0, the noise band as a
   // fraction of the largest |load|.
   double NoiseBand = 0.0;
+  bool AutoNoiseBand = false;  // the band chosen from the record itself
   // A cycle whose keq or enclosed energy is off its mean by more than this
   // fraction is flagged.
   double FlagTolerance = 0.10;

@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <exception>
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/RuntimeError.h"
 #include "charts/ChartLayers.h"
 #include "charts/qt/ChartWidget.h"
+#include "common/NumberText.h"
+#include "ui/CyclesWindow.h"
 #include "ui/FormBuilder.h"
 #include "ui/MessageBox.h"
 #include "ui/OpenSaveDialog.h"
@@ -68,7 +71,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
                       dispCoefficientBox_, skipLinesBox_};
   for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 
+  cyclesWindow_ = new CyclesWindow(this);
   ConnectParameterBoxes();
+  ConnectCycleFinding();
+  connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+L")), this), &QShortcut::activated, this,
+          &MainWindow::ShowCycles);
   connect(fileOpenButton_, &QPushButton::clicked, this, &MainWindow::OnFileOpen);
   connect(startButton_, &QPushButton::clicked, this, &MainWindow::OnStart);
   connect(exitButton_, &QPushButton::clicked, this, &MainWindow::OnExit);
@@ -103,6 +110,26 @@ void MainWindow::ConnectParameterBoxes() {
   coefficient(dispCoefficientBox_, &CoefficientTexts::Disp);
 }
 
+void MainWindow::ConnectCycleFinding() {
+  connect(
+      cyclesWindow_->NoiseBandBox(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        const NoiseBandChoice choice =
+            NoiseBandSetting(text.toStdString(), {settings_.NoiseBand, settings_.AutoNoiseBand});
+        settings_.NoiseBand = choice.Band;
+        settings_.AutoNoiseBand = choice.Auto;
+      });
+  connect(cyclesWindow_->ToleranceBox(), &QLineEdit::textChanged, this,
+          [this](const QString& text) {
+            settings_.FlagTolerance = ToleranceSetting(text.toStdString(), settings_.FlagTolerance);
+          });
+}
+
+void MainWindow::ShowCycles() {
+  cyclesWindow_->show();
+  cyclesWindow_->raise();
+  cyclesWindow_->activateWindow();
+}
+
 void MainWindow::SetDefaults() {
   const AnalysisSettings defaults;
   timeColumnBox_->setText(QString::number(defaults.TimeColumn));
@@ -112,6 +139,8 @@ void MainWindow::SetDefaults() {
   loadCoefficientBox_->setText(Text(defaults.Coefficients.Load));
   dispCoefficientBox_->setText(Text(defaults.Coefficients.Disp));
   skipLinesBox_->setText(QString::number(defaults.SkipLines));
+  cyclesWindow_->NoiseBandBox()->setText(Text(DoubleText(defaults.NoiseBand)));
+  cyclesWindow_->ToleranceBox()->setText(Text(DoubleText(defaults.FlagTolerance)));
   ClearBoxes({vmaxBox_, keqBox_, heqBox_, periodBox_, statusLine_, inputPathBox_, outputPathBox_});
   for (QLineEdit* row : previewRows_) row->clear();
 }
@@ -140,6 +169,7 @@ void MainWindow::OnStart() {
   runInProgress_ = true;
   try {
     const RunOutcome outcome = AnalysisRun(settings_, *this).Run();
+    if (!outcome.NoInput) cyclesWindow_->ShowOutcome(outcome);
     if (outcome.Failed()) {
       ShowExclamation(this, Text(outcome.Message), QString::fromLatin1(kErrorCaption),
                       Text(outcome.Detail));
@@ -171,6 +201,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  cyclesWindow_->close();
   event->accept();
 }
 

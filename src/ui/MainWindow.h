@@ -16,6 +16,8 @@ class ChartWidget;
 
 namespace hystrel::ui {
 
+class CyclesWindow;
+
 // The program's main window (Form1): parameter boxes that keep the settings
 // up to date, File Open, Start and Exit, the status and result boxes, the
 // three charts and the data-file panel with its preview. It hosts the
@@ -29,6 +31,10 @@ class MainWindow final : public QWidget, public RunView {
   // given a copy when it starts.
   const AnalysisSettings& Settings() const { return settings_; }
   bool RunInProgress() const { return runInProgress_; }
+
+  // The Cycles window (Ctrl+L): every cycle of the last finished run.
+  CyclesWindow& Cycles() const { return *cyclesWindow_; }
+  void ShowCycles();
 
   // Fills the preview rows from the first nine lines of InputPath; rows
   // past the last line read keep their text.
@@ -47,6 +53,7 @@ class MainWindow final : public QWidget, public RunView {
 
  private:
   void ConnectParameterBoxes();
+  void ConnectCycleFinding();
   void SetDefaults();
   void OnFileOpen();
   void OnStart();
@@ -78,6 +85,7 @@ class MainWindow final : public QWidget, public RunView {
   ChartWidget* loadDispChart_;
   ChartWidget* loadTimeChart_;
   ChartWidget* dispTimeChart_;
+  CyclesWindow* cyclesWindow_;
 };
 
 }  // namespace hystrel::ui

@@ -1,5 +1,9 @@
 #include "ui/ParameterBoxes.h"
 
+#include <cctype>
+#include <optional>
+#include <string>
+
 #include "common/NumericValue.h"
 
 namespace hystrel::ui {
@@ -14,6 +18,41 @@ std::int16_t SkipSetting(std::string_view text, std::int16_t current) {
   const auto value = WholeNumber16(text);
   if (!value) return current;
   return *value < 0 ? std::int16_t{0} : *value;
+}
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The value of a text that is a decimal number and nothing else.
+std::optional<double> DecimalValue(std::string_view text) {
+  double value = 0.0;
+  if (!IsDecimalNumber(text) || !ConvertDecimalNumber(text, value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+NoiseBandChoice NoiseBandSetting(std::string_view text, NoiseBandChoice current) {
+  const std::string_view trimmed = Trimmed(text);
+  if (trimmed.size() == 4) {
+    std::string lower(trimmed);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "auto") return {0.0, true};
+  }
+  const auto value = DecimalValue(trimmed);
+  if (!value || *value < 0.0 || *value >= 1.0) return current;
+  return {*value, false};
+}
+
+double ToleranceSetting(std::string_view text, double current) {
+  const auto value = DecimalValue(Trimmed(text));
+  if (!value || *value <= 0.0 || *value >= 1.0) return current;
+  return *value;
 }
 
 }  // namespace hystrel::ui

@@ -14,4 +14,16 @@ std::int16_t ColumnSetting(std::string_view text, std::int16_t current);
 // becomes 0.
 std::int16_t SkipSetting(std::string_view text, std::int16_t current);
 
+// The noise band box: "auto" (any letter case, blanks around it) chooses
+// the band from the record; a fraction from 0 up to 1 is the band itself (0:
+// every sign change counts). Anything else leaves the setting as it was.
+struct NoiseBandChoice {
+  double Band = 0.0;
+  bool Auto = false;
+};
+NoiseBandChoice NoiseBandSetting(std::string_view text, NoiseBandChoice current);
+
+// The tolerance box: a fraction above 0 and below 1, else the setting stays.
+double ToleranceSetting(std::string_view text, double current);
+
 }  // namespace hystrel::ui

@@ -26,5 +26,28 @@ TEST(ParameterBoxes, ColumnAndSkipRules) {
   }
 }
 
+TEST(ParameterBoxes, NoiseBandAndToleranceRules) {
+  const NoiseBandChoice current{0.07, false};
+  const struct {
+    const char* text;
+    double band;
+    bool automatic;
+    double tolerance;  // from a current setting of 0.2
+  } cases[] = {
+      {"0.05", 0.05, false, 0.05}, {" Auto ", 0.0, true, 0.2},
+      {"0", 0.0, false, 0.2},   // no band; no tolerance of 0
+      {"1", 0.07, false, 0.2},  // beyond the range: the settings stay
+      {"-0.1", 0.07, false, 0.2},  {"5%", 0.07, false, 0.2},
+      {"", 0.07, false, 0.2},      {"automatic", 0.07, false, 0.2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const NoiseBandChoice choice = NoiseBandSetting(c.text, current);
+    EXPECT_EQ(choice.Band, c.band);
+    EXPECT_EQ(choice.Auto, c.automatic);
+    EXPECT_EQ(ToleranceSetting(c.text, 0.2), c.tolerance);
+  }
+}
+
 }  // namespace
 }  // namespace hystrel::ui

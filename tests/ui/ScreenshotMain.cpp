@@ -1,7 +1,7 @@
-// Makes the README's picture of the window: a run on a data file, then the
-// window as it shows the results.
+// Makes the README's pictures: a run on a data file, then the window as it
+// shows the results and, when asked, the Cycles window.
 //
-//   hystrel-screenshot DATA_FILE SKIP_LINES OUTPUT.png
+//   hystrel-screenshot DATA_FILE SKIP_LINES OUTPUT.png [CYCLES.png]
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -10,12 +10,13 @@
 #include <cstdlib>
 
 #include "WindowDriver.h"
+#include "ui/CyclesWindow.h"
 #include "ui/FontSetup.h"
 #include "ui/MainWindow.h"
 
 int main(int argc, char* argv[]) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s DATA_FILE SKIP_LINES OUTPUT.png\n", argv[0]);
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: %s DATA_FILE SKIP_LINES OUTPUT.png [CYCLES.png]\n", argv[0]);
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -35,6 +36,15 @@ int main(int argc, char* argv[]) {
   if (!window.grab().save(output, "PNG")) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
     return 1;
+  }
+  if (argc == 5) {
+    const QString cyclesOutput = QFileInfo(QString::fromLocal8Bit(argv[4])).absoluteFilePath();
+    window.ShowCycles();
+    QApplication::processEvents();
+    if (!window.Cycles().grab().save(cyclesOutput, "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(cyclesOutput));
+      return 1;
+    }
   }
   return 0;
 }

@@ -1,0 +1,358 @@
+#include "ui/CyclesWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "analysis/CycleTable.h"
+#include "analysis/FileReplacement.h"
+#include "analysis/RuntimeError.h"
+#include "charts/qt/PlotWidget.h"
+#include "common/NumberText.h"
+#include "ui/MessageBox.h"
+
+namespace hystrel::ui {
+namespace {
+
+const QColor kFlaggedBackground(255, 214, 214);
+const QColor kIrregularBackground(255, 224, 160);
+const QColor kOtherCycles(205, 205, 205);
+
+// A cell that shows the run's text of a value and sorts by the value itself;
+// a value that is nothing sorts first.
+class ValueItem final : public QTableWidgetItem {
+ public:
+  ValueItem(const std::string& text, double key) : QTableWidgetItem(QString::fromStdString(text)) {
+    setData(Qt::UserRole, key);
+    setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setFlags(flags() & ~Qt::ItemIsEditable);
+  }
+  bool operator<(const QTableWidgetItem& other) const override {
+    return data(Qt::UserRole).toDouble() < other.data(Qt::UserRole).toDouble();
+  }
+};
+
+template <typename T>
+double KeyOf(std::optional<T> value) {
+  return value ? static_cast<double>(*value) : -INFINITY;
+}
+
+// The values of a loop in the table's column order, from load_max on.
+std::vector<std::pair<std::string, double>> LoopCells(const LoopValues& loop) {
+  return {{DoubleText(loop.LoadMax), loop.LoadMax}, {DoubleText(loop.LoadMin), loop.LoadMin},
+          {DoubleText(loop.DispMax), loop.DispMax}, {DoubleText(loop.DispMin), loop.DispMin},
+          {ValueText(loop.keq), KeyOf(loop.keq)},   {ValueText(loop.edc), KeyOf(loop.edc)},
+          {ValueText(loop.heq), KeyOf(loop.heq)},   {ValueText(loop.vmax), KeyOf(loop.vmax)},
+          {ValueText(loop.qd), KeyOf(loop.qd)},     {ValueText(loop.kd), KeyOf(loop.kd)}};
+}
+
+void SetRow(QTableWidget& table, int row,
+            const std::vector<std::pair<std::string, double>>& cells) {
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    table.setItem(row, static_cast<int>(k), new ValueItem(cells[k].first, cells[k].second));
+  }
+}
+
+QTableWidget* MakeTable(const char* name, QWidget* parent) {
+  auto* table = new QTableWidget(parent);
+  table->setObjectName(QString::fromLatin1(name));
+  QStringList headings;
+  for (const std::string& column : CycleTableColumns()) headings << QString::fromStdString(column);
+  table->setColumnCount(static_cast<int>(headings.size()));
+  table->setHorizontalHeaderLabels(headings);
+  table->verticalHeader()->setVisible(false);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  return table;
+}
+
+PlotWidget* MakeChart(const char* name, QWidget* parent) {
+  auto* chart = new PlotWidget(parent);
+  chart->setObjectName(QString::fromLatin1(name));
+  return chart;
+}
+
+}  // namespace
+
+CyclesWindow::CyclesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("CyclesWindow"));
+  setWindowTitle(QStringLiteral("Cycles"));
+  resize(1180, 760);
+
+  heading_ = new QLabel(this);
+  heading_->setObjectName(QStringLiteral("heading"));
+  heading_->setWordWrap(true);
+  warnings_ = new QLabel(this);
+  warnings_->setObjectName(QStringLiteral("warnings"));
+  warnings_->setWordWrap(true);
+  warnings_->setStyleSheet(QStringLiteral("color: #b00000"));
+
+  noiseBand_ = new QLineEdit(this);
+  noiseBand_->setObjectName(QStringLiteral("noiseBand"));
+  noiseBand_->setToolTip(QStringLiteral(
+      "How the next run finds its cycles: 0 counts every sign change of the load; a fraction "
+      "such as 0.05 is a noise band of that fraction of the largest load, which the load must "
+      "pass to change sides; auto chooses the band from the record."));
+  tolerance_ = new QLineEdit(this);
+  tolerance_->setObjectName(QStringLiteral("tolerance"));
+  tolerance_->setToolTip(QStringLiteral(
+      "A cycle whose keq or dissipated energy is off its mean by more than this fraction is "
+      "flagged."));
+  auto* settings = new QHBoxLayout;
+  settings->addWidget(new QLabel(QStringLiteral("Noise band (next run):"), this));
+  settings->addWidget(noiseBand_);
+  settings->addWidget(new QLabel(QStringLiteral("Flag tolerance:"), this));
+  settings->addWidget(tolerance_);
+  settings->addStretch();
+
+  cycleTable_ = MakeTable("cycleTable", this);
+  cycleTable_->setSortingEnabled(true);
+  summaryTable_ = MakeTable("summaryTable", this);
+  // the average and the five rows of the spread, all in view
+  summaryTable_->setFixedHeight(summaryTable_->horizontalHeader()->sizeHint().height() +
+                                6 * summaryTable_->verticalHeader()->defaultSectionSize() +
+                                summaryTable_->horizontalScrollBar()->sizeHint().height() +
+                                2 * summaryTable_->frameWidth() + 2);
+  copyButton_ = new QPushButton(QStringLiteral("Copy table"), this);
+  copyButton_->setObjectName(QStringLiteral("copyTable"));
+  saveButton_ = new QPushButton(QStringLiteral("Save as CSV..."), this);
+  saveButton_->setObjectName(QStringLiteral("saveTable"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(copyButton_);
+  buttons->addWidget(saveButton_);
+  buttons->addStretch();
+
+  loopChart_ = MakeChart("loopChart", this);
+  trendCharts_ = {MakeChart("keqTrend", this), MakeChart("heqTrend", this),
+                  MakeChart("edcTrend", this)};
+
+  auto* left = new QVBoxLayout;
+  left->addLayout(settings);
+  left->addWidget(cycleTable_, 3);
+  left->addWidget(summaryTable_, 1);
+  left->addLayout(buttons);
+  auto* right = new QGridLayout;
+  right->addWidget(loopChart_, 0, 0, 1, 3);
+  for (int k = 0; k < 3; ++k) right->addWidget(trendCharts_[static_cast<std::size_t>(k)], 1, k);
+  right->setRowStretch(0, 3);
+  right->setRowStretch(1, 2);
+  auto* body = new QHBoxLayout;
+  body->addLayout(left, 5);
+  body->addLayout(right, 6);
+  auto* page = new QVBoxLayout(this);
+  page->addWidget(heading_);
+  page->addWidget(warnings_);
+  page->addLayout(body, 1);
+
+  connect(cycleTable_, &QTableWidget::itemSelectionChanged, this,
+          &CyclesWindow::OnSelectionChanged);
+  connect(copyButton_, &QPushButton::clicked, this,
+          [this] { QApplication::clipboard()->setText(TableText()); });
+  connect(saveButton_, &QPushButton::clicked, this, &CyclesWindow::OnSave);
+  RunOutcome none;
+  none.NoInput = true;
+  ShowOutcome(none);
+}
+
+void CyclesWindow::ShowOutcome(const RunOutcome& outcome) {
+  outcome_.reset();
+  highlighted_ = 0;
+  if (outcome.Completed) outcome_ = outcome;
+  if (!outcome_) {
+    heading_->setText(outcome.Failed()
+                          ? QStringLiteral("The last run did not finish, so there are no cycles "
+                                           "to show: %1")
+                                .arg(QString::fromStdString(outcome.Message))
+                          : QStringLiteral("No run has finished yet: choose a data file and "
+                                           "press Start."));
+  } else {
+    const CycleReport& report = outcome.Cycles;
+    heading_->setText(
+        QStringLiteral("%1: %2 cycles, CycleStep %3 samples, Period %4, measured period %5 "
+                       "(mean time from one cycle start to the next)")
+            .arg(QString::fromStdString(outcome.InputPath))
+            .arg(outcome.CycleCount)
+            .arg(outcome.CycleStep)
+            .arg(QString::fromStdString(outcome.PeriodText),
+                 QString::fromStdString(DoubleText(report.MeasuredPeriod))));
+  }
+  QStringList warnings;
+  if (outcome_) {
+    for (const std::string& warning : outcome_->Cycles.Warnings) {
+      warnings << QString::fromStdString(warning);
+    }
+  }
+  warnings_->setText(warnings.join(QLatin1Char('\n')));
+  warnings_->setVisible(!warnings.isEmpty());
+  copyButton_->setEnabled(outcome_.has_value());
+  saveButton_->setEnabled(outcome_.has_value());
+  FillTables();
+  if (outcome_ && !outcome_->Cycles.Cycles.empty()) cycleTable_->selectRow(0);
+  DrawLoops();
+  DrawTrends();
+}
+
+void CyclesWindow::FillTables() {
+  cycleTable_->setSortingEnabled(false);
+  cycleTable_->setRowCount(0);
+  summaryTable_->setRowCount(0);
+  if (!outcome_) return;
+  const CycleReport& report = outcome_->Cycles;
+  const auto irregular = [&](std::size_t cycle) {
+    return std::find(report.IrregularCycles.begin(), report.IrregularCycles.end(), cycle) !=
+           report.IrregularCycles.end();
+  };
+  cycleTable_->setRowCount(static_cast<int>(report.Cycles.size()));
+  for (std::size_t k = 0; k < report.Cycles.size(); ++k) {
+    const CycleRow& row = report.Cycles[k];
+    std::vector<std::pair<std::string, double>> cells = {
+        {std::to_string(row.Cycle), static_cast<double>(row.Cycle)},
+        {std::to_string(row.StartSample), static_cast<double>(row.StartSample)},
+        {DoubleText(row.StartTime), row.StartTime},
+        {std::to_string(row.Samples), static_cast<double>(row.Samples)},
+        {DoubleText(row.Duration), row.Duration}};
+    for (auto& cell : LoopCells(row.Loop)) cells.push_back(std::move(cell));
+    cells.emplace_back(row.Flagged ? "flagged" : "", row.Flagged ? 1.0 : 0.0);
+    const int r = static_cast<int>(k);
+    SetRow(*cycleTable_, r, cells);
+    if (row.Flagged) {
+      for (int c = 0; c < cycleTable_->columnCount(); ++c) {
+        cycleTable_->item(r, c)->setBackground(kFlaggedBackground);
+      }
+    }
+    if (irregular(row.Cycle)) {
+      QTableWidgetItem* samples = cycleTable_->item(r, 3);
+      samples->setBackground(kIrregularBackground);
+      samples->setToolTip(QStringLiteral("Irregular: more than 10 % longer or shorter than the "
+                                         "cycle step of %1 samples")
+                              .arg(outcome_->CycleStep));
+    }
+  }
+  cycleTable_->setSortingEnabled(true);
+
+  // the average, then the spread of each value over the cycles
+  std::vector<std::pair<std::string, double>> average(5, {"", 0.0});
+  average[0] = {"average", 0.0};
+  for (auto& cell : LoopCells(report.Average)) average.push_back(std::move(cell));
+  average.emplace_back("", 0.0);
+  summaryTable_->setRowCount(6);
+  SetRow(*summaryTable_, 0, average);
+  const CycleSpreads& s = report.Spreads;
+  const std::pair<int, const Spread*> columns[] = {{4, &s.duration}, {9, &s.keq},   {10, &s.edc},
+                                                   {11, &s.heq},     {12, &s.vmax}, {13, &s.qd},
+                                                   {14, &s.kd}};
+  const std::pair<const char*, std::optional<double> Spread::*> rows[] = {{"mean", &Spread::Mean},
+                                                                          {"sd", &Spread::Sd},
+                                                                          {"cv", &Spread::Cv},
+                                                                          {"min", &Spread::Min},
+                                                                          {"max", &Spread::Max}};
+  for (int r = 0; r < 5; ++r) {
+    const auto& [name, member] = rows[r];
+    summaryTable_->setItem(r + 1, 0, new ValueItem(name, 0.0));
+    for (const auto& [column, spread] : columns) {
+      const std::optional<double> value = spread->*member;
+      summaryTable_->setItem(r + 1, column, new ValueItem(ValueText(value), KeyOf(value)));
+    }
+  }
+  cycleTable_->resizeColumnsToContents();
+  summaryTable_->resizeColumnsToContents();
+}
+
+void CyclesWindow::OnSelectionChanged() {
+  const QList<QTableWidgetItem*> selected = cycleTable_->selectedItems();
+  if (selected.isEmpty() || !outcome_) return;
+  const QTableWidgetItem* cycle = cycleTable_->item(selected.first()->row(), 0);
+  highlighted_ = static_cast<std::size_t>(cycle->data(Qt::UserRole).toDouble());
+  DrawLoops();
+}
+
+void CyclesWindow::DrawLoops() {
+  std::vector<PlotWidget::Curve> curves;
+  QString title = QStringLiteral("Loops");
+  if (outcome_) {
+    const CycleReport& report = outcome_->Cycles;
+    for (std::size_t k = 0; k < report.Loops.size(); ++k) {
+      if (k + 1 == highlighted_) continue;
+      curves.push_back({report.Loops[k].Disp, report.Loops[k].Load, kOtherCycles, 1.0});
+    }
+    curves.push_back({report.AverageLoop.Disp, report.AverageLoop.Load, Qt::red, 1.5});
+    if (highlighted_ >= 1 && highlighted_ <= report.Loops.size()) {
+      const LoopTrace& loop = report.Loops[highlighted_ - 1];
+      curves.push_back({loop.Disp, loop.Load, Qt::blue, 1.5});
+      title = QStringLiteral("Cycle %1 (blue) over the average (red), the other cycles in grey")
+                  .arg(highlighted_);
+    }
+  }
+  loopChart_->SetTitles(title, QStringLiteral("displacement"), QStringLiteral("load"));
+  loopChart_->SetCurves(std::move(curves));
+}
+
+void CyclesWindow::DrawTrends() {
+  const char* titles[] = {"keq", "heq", "edc (energy per cycle)"};
+  for (std::size_t t = 0; t < 3; ++t) {
+    PlotWidget::Curve all{{}, {}, Qt::black, 1.0, true, true};
+    PlotWidget::Curve flagged{{}, {}, Qt::red, 1.0, false, true};
+    if (outcome_) {
+      for (const CycleRow& row : outcome_->Cycles.Cycles) {
+        const std::optional<double> values[] = {
+            row.Loop.keq ? std::optional<double>(*row.Loop.keq) : std::nullopt,
+            row.Loop.heq ? std::optional<double>(*row.Loop.heq) : std::nullopt, row.Loop.edc};
+        const double x = static_cast<double>(row.Cycle);
+        const double y = values[t] ? *values[t] : NAN;
+        all.X.push_back(x);
+        all.Y.push_back(y);
+        if (row.Flagged) {
+          flagged.X.push_back(x);
+          flagged.Y.push_back(y);
+        }
+      }
+    }
+    trendCharts_[t]->SetTitles(QString::fromLatin1(titles[t]), QStringLiteral("cycle"),
+                               QString::fromLatin1(titles[t]).section(QLatin1Char(' '), 0, 0));
+    trendCharts_[t]->SetCurves({all, flagged});
+  }
+}
+
+QString CyclesWindow::TableText() const {
+  if (!outcome_) return {};
+  return QString::fromStdString(CycleTableText(outcome_->Cycles, '\t'));
+}
+
+bool CyclesWindow::SaveTable(const QString& path, QString& error) const {
+  if (!outcome_) {
+    error = QStringLiteral("No run has finished yet.");
+    return false;
+  }
+  try {
+    ReplaceFileContent(path.toStdString(), CycleTableCsv(outcome_->Cycles));
+    return true;
+  } catch (const RuntimeError& failure) {
+    error = QStringLiteral("The cycle table could not be written (error %1): %2")
+                .arg(failure.Number())
+                .arg(QString::fromStdString(failure.what()));
+    return false;
+  }
+}
+
+void CyclesWindow::OnSave() {
+  if (!outcome_) return;
+  const QString suggested = QString::fromStdString(CycleTablePathFor(outcome_->OutputPath));
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the cycle table"),
+                                                    suggested, QStringLiteral("CSV files (*.csv)"));
+  if (path.isEmpty()) return;
+  QString error;
+  if (!SaveTable(path, error)) ShowExclamation(this, error, QString::fromLatin1(kProgramTitle));
+}
+
+}  // namespace hystrel::ui

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <optional>
+
+#include "analysis/AnalysisRun.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace hystrel {
+class PlotWidget;
+}
+
+namespace hystrel::ui {
+
+// The Cycles window: every cycle of the last finished run beside the
+// average. A table of the cycles (sortable, flagged and irregular cycles
+// marked) with the average and the spread below, the loop of the selected
+// cycle over the average with the other cycles in grey behind, and the
+// trends of keq, heq and the dissipated energy across the cycles. It also
+// holds the boxes that say how the next run finds its cycles.
+class CyclesWindow final : public QWidget {
+ public:
+  explicit CyclesWindow(QWidget* parent = nullptr);
+
+  // Shows how a run ended: a finished run's cycles, or why there are none.
+  void ShowOutcome(const RunOutcome& outcome);
+
+  // The boxes of the cycle finding, read by the main window at every change.
+  QLineEdit* NoiseBandBox() const { return noiseBand_; }
+  QLineEdit* ToleranceBox() const { return tolerance_; }
+
+  // The cycle whose loop is drawn over the average (0: none).
+  std::size_t HighlightedCycle() const { return highlighted_; }
+  // Writes the cycle table as CSV; false with the reason when it cannot.
+  bool SaveTable(const QString& path, QString& error) const;
+  // The table as tab-separated text, as Copy puts it on the clipboard.
+  QString TableText() const;
+
+ private:
+  void FillTables();
+  void DrawLoops();
+  void DrawTrends();
+  void OnSelectionChanged();
+  void OnSave();
+
+  std::optional<RunOutcome> outcome_;
+  std::size_t highlighted_ = 0;
+  QLabel* heading_;
+  QLabel* warnings_;
+  QLineEdit* noiseBand_;
+  QLineEdit* tolerance_;
+  QTableWidget* cycleTable_;
+  QTableWidget* summaryTable_;
+  QPushButton* copyButton_;
+  QPushButton* saveButton_;
+  PlotWidget* loopChart_;
+  std::array<PlotWidget*, 3> trendCharts_{};  // keq, heq, edc
+};
+
+}  // namespace hystrel::ui
