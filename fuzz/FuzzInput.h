@@ -12,7 +12,9 @@
 // A column nibble 0..7 is column 1..8, 8..14 is column 1..7 again and 15 is
 // column 32767 (beyond every line). A skip nibble 0..14 skips 0..3 lines
 // (its low two bits) and 15 skips 32767 lines. When the content's length is
-// odd, a result file of an earlier run lies beside the data file.
+// odd, a result file of an earlier run lies beside the data file; its length
+// divided by 2, modulo 3, chooses the cycle finding: the default scan, a
+// noise band of 0.05 or one of 0.3.
 
 #include <array>
 #include <cstddef>
@@ -102,6 +104,8 @@ inline bool SplitInput(const std::uint8_t* data, std::size_t size, FuzzInput& in
   input.Content =
       std::string_view(reinterpret_cast<const char*>(data) + kHeaderSize, size - kHeaderSize);
   input.EarlierResult = input.Content.size() % 2 == 1 && !input.FileName.WouldReplaceItself;
+  constexpr double kBands[] = {0.0, 0.05, 0.3};
+  input.Settings.NoiseBand = kBands[(input.Content.size() / 2) % 3];
   return true;
 }
 

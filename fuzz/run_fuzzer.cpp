@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 
 #include "FuzzInput.h"
 #include "analysis/AnalysisRun.h"
+#include "analysis/CycleTable.h"
 #include "analysis/RuntimeError.h"
 #include "common/NumericValue.h"
 
@@ -175,6 +177,59 @@ void CheckFolder(const fuzz::DataFileName& name) {
   ::closedir(folder);
 }
 
+bool FiniteOrNothing(std::optional<double> value) {
+  return !value || std::isfinite(*value);
+}
+bool FiniteOrNothing(std::optional<float> value) {
+  return !value || std::isfinite(*value);
+}
+
+void CheckLoop(const LoopValues& loop, const char* which) {
+  FUZZ_CHECK(std::isfinite(loop.LoadMax) && std::isfinite(loop.LoadMin) &&
+                 std::isfinite(loop.DispMax) && std::isfinite(loop.DispMin) &&
+                 loop.LoadMin <= loop.LoadMax && loop.DispMin <= loop.DispMax,
+             std::string("the extremes of ") + which + " are not ordered finite values");
+  FUZZ_CHECK(FiniteOrNothing(loop.keq) && FiniteOrNothing(loop.edc) && FiniteOrNothing(loop.heq) &&
+                 FiniteOrNothing(loop.vmax) && FiniteOrNothing(loop.qd) && FiniteOrNothing(loop.kd),
+             std::string("a value of ") + which + " is an infinity or NaN");
+  FUZZ_CHECK(!loop.qd || *loop.qd >= 0.0, std::string("a negative qd in ") + which);
+}
+
+// Every cycle is reported once, its real length adds up to the record
+// between the first and the last start, and no value is an infinity or NaN.
+void CheckCycleReport(const RunOutcome& outcome) {
+  const CycleReport& report = outcome.Cycles;
+  FUZZ_CHECK(
+      report.Cycles.size() == outcome.CycleCount && report.Loops.size() == outcome.CycleCount,
+      "the report does not hold every cycle");
+  std::size_t next = report.Cycles.empty() ? 0 : report.Cycles.front().StartSample;
+  for (const CycleRow& row : report.Cycles) {
+    FUZZ_CHECK(row.StartSample == next && row.Samples >= 1, "the cycles do not follow each other");
+    next += row.Samples;
+    CheckLoop(row.Loop, "a cycle");
+  }
+  CheckLoop(report.Average, "the average cycle");
+  FUZZ_CHECK(ValueText(report.Average.keq) == outcome.keqText &&
+                 ValueText(report.Average.heq) == outcome.heqText &&
+                 ValueText(report.Average.vmax) == outcome.VmaxText,
+             "the average cycle's indices are not the run's");
+  const Spread* spreads[] = {&report.Spreads.keq,  &report.Spreads.heq,      &report.Spreads.edc,
+                             &report.Spreads.vmax, &report.Spreads.duration, &report.Spreads.qd,
+                             &report.Spreads.kd};
+  for (const Spread* spread : spreads) {
+    // a mean lies between the smallest and the largest value, up to the
+    // rounding of its sum (which may also overflow)
+    if (!spread->Mean || !std::isfinite(*spread->Mean)) continue;
+    const double slack = 1e-9 * std::max(std::fabs(*spread->Min), std::fabs(*spread->Max));
+    FUZZ_CHECK(*spread->Min - slack <= *spread->Mean && *spread->Mean <= *spread->Max + slack,
+               "a spread's mean lies outside its minimum and maximum");
+  }
+  const std::string csv = CycleTableCsv(report);
+  FUZZ_CHECK(
+      static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')) == outcome.CycleCount + 2,
+      "the cycle table does not have a row per cycle");
+}
+
 bool CoefficientRefused(const CoefficientTexts& texts) {
   return !SingleValue(texts.Time) || !SingleValue(texts.Load) || !SingleValue(texts.Disp);
 }
@@ -204,6 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (input.EarlierResult) WriteFile(outputPath, earlier);
   // A run that does not complete leaves the result path as it found it.
   const auto checkResultPathUnchanged = [&](const char* how) {
+    if (input.FileName.WouldReplaceItself) return;  // the path is the data file, checked below
     std::string result;
     const bool present = ReadFile(outputPath, result);
     FUZZ_CHECK(present == input.EarlierResult && (!present || result == earlier),
@@ -263,6 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string result;
     FUZZ_CHECK(ReadFile(outputPath, result), "a completed run left no result file");
     CheckResultFile(result, outcome.CycleStep);
+    CheckCycleReport(outcome);
   } else {
     FUZZ_CHECK(outcome.Failed() && !outcome.Message.empty(), "a failed run has no message");
     checkResultPathUnchanged("failed");

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "analysis/AutoNoiseBand.h"
 #include "analysis/AverageCycle.h"
 #include "analysis/CycleDetection.h"
 #include "analysis/DataFile.h"
@@ -114,7 +115,9 @@ RunOutcome AnalysisRun::Run() {
     outcome.Stage = RunStage::Cycles;
     view_.SetStatus("Cycle checking...");
     view_.Yield();
-    const CycleData cycles = DetectCycles(series, settings_.NoiseBand);
+    const double band = settings_.AutoNoiseBand ? ChooseNoiseBand(series.Load, series.SampleCount)
+                                                : settings_.NoiseBand;
+    const CycleData cycles = DetectCycles(series, band);
     const auto step = static_cast<std::size_t>(cycles.CycleStep);
     outcome.CycleStep = cycles.CycleStep;
     outcome.CycleCount = cycles.CycleCount;
@@ -122,6 +125,8 @@ RunOutcome AnalysisRun::Run() {
     DrawLayer2(charts, series, cycles.CycleStarts, step, cycles.CycleCount);
     // the real cycles, read before the averaging writes over the series' start
     CycleReport report = BeginReport(series, cycles);
+    report.NoiseBand = band;
+    report.BandChosen = settings_.AutoNoiseBand;
 
     outcome.Stage = RunStage::Averaging;
     view_.SetStatus("Data averaging...");
@@ -131,7 +136,7 @@ RunOutcome AnalysisRun::Run() {
     report.Average =
         ValuesOfLoop(series.Time.data(), series.Load.data(), series.Disp.data(), step, work);
     report.AverageLoop = TraceOfLoop(series.Disp.data(), series.Load.data(), step, 1);
-    FinishReport(report, cycles, settings_.FlagTolerance, settings_.NoiseBand);
+    FinishReport(report, cycles, settings_.FlagTolerance, band);
     DrawLayer3(charts, series, step);
     outcome.VmaxText = SingleText(vmax);
     view_.ShowResult(ResultIndex::Vmax, outcome.VmaxText);

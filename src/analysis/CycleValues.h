@@ -71,6 +71,8 @@ struct CycleReport {
   CycleSpreads Spreads;
   std::vector<std::size_t> IrregularCycles;  // real length off CycleStep by more than 10 %
   std::vector<std::string> Warnings;
+  double NoiseBand = 0.0;   // the band the cycles were found with (0: the default scan)
+  bool BandChosen = false;  // chosen from the record itself
 };
 
 // The loop of samples 1..n of the three arrays (indexed from 1), closed by

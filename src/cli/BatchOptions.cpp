@@ -41,10 +41,11 @@ CLI::Validator CoefficientText(const char* name) {
       "X");
 }
 
-// A fraction from 0 up to, not including, 1.
-CLI::Validator FractionBelowOne() {
+// A fraction from 0 up to, not including, 1; with allowAuto, also "auto".
+CLI::Validator FractionBelowOne(bool allowAuto = false) {
   return CLI::Validator(
-      [](const std::string& text) -> std::string {
+      [allowAuto](const std::string& text) -> std::string {
+        if (allowAuto && text == "auto") return {};
         double value = 0.0;
         if (!IsDecimalNumber(text) || !ConvertDecimalNumber(text, value)) {
           return text + " is not a decimal number";
@@ -95,12 +96,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
                  "Factor for the load");
   AddCoefficient(app, "--disp-coefficient", settings.Coefficients.Disp, "displacement",
                  "Factor for the displacement");
-  app.add_option("--noise-band", settings.NoiseBand,
-                 "Find the cycles with a noise band: the fraction of the largest |load| the load "
-                 "must pass to change sides (default 0: every sign change counts)")
-      ->check(FractionBelowOne())
-      ->capture_default_str()
-      ->type_name("F");
+  app.add_option_function<std::string>(
+         "--noise-band",
+         [&settings](const std::string& text) {
+           settings.AutoNoiseBand = text == "auto";
+           if (!settings.AutoNoiseBand) ConvertDecimalNumber(text, settings.NoiseBand);
+         },
+         "Find the cycles with a noise band: the fraction of the largest |load| the load must "
+         "pass to change sides, or auto to choose it from the record (default 0: every sign "
+         "change counts)")
+      ->check(FractionBelowOne(true))
+      ->type_name("F|auto");
   app.add_flag("--json", options.Json, "Print one JSON object per file");
   app.add_flag("--cycles", options.Cycles,
                "Report every cycle: in the JSON, or without --json as FILE-cycles.csv beside "

@@ -14,6 +14,7 @@
 #include "analysis/FileReplacement.h"
 #include "analysis/OutputPath.h"
 #include "analysis/RuntimeError.h"
+#include "common/NumberText.h"
 
 namespace hystrel {
 namespace {
@@ -121,6 +122,14 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     if (outcome.Completed || options.Json)
       out << ReportLine(outcome, options) << '\n' << std::flush;
     if (outcome.Completed && !options.Json) {
+      if (outcome.Cycles.BandChosen) {
+        err << outcome.InputPath << ": "
+            << (outcome.Cycles.NoiseBand > 0.0
+                    ? "noise band chosen from the record: " + DoubleText(outcome.Cycles.NoiseBand) +
+                          " of the largest |load|"
+                    : std::string("the record needs no noise band: every sign change counts"))
+            << '\n';
+      }
       for (const std::string& warning : outcome.Cycles.Warnings) {
         err << outcome.InputPath << ": warning: " << warning << '\n';
       }

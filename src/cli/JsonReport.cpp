@@ -164,6 +164,10 @@ std::string JsonReport(const RunOutcome& outcome, bool cycles) {
     json.Element(nlohmann::json(warning).dump());
   }
   json.CloseArray();
+  if (outcome.Cycles.NoiseBand > 0.0 || outcome.Cycles.BandChosen) {
+    json.Number("noise_band", DoubleText(outcome.Cycles.NoiseBand))
+        .Bool("noise_band_chosen", outcome.Cycles.BandChosen);
+  }
   if (cycles) WriteCycles(json, outcome.Cycles);
   return json.Close().Text();
 }

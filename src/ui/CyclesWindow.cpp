@@ -178,14 +178,24 @@ void CyclesWindow::ShowOutcome(const RunOutcome& outcome) {
                                            "press Start."));
   } else {
     const CycleReport& report = outcome.Cycles;
+    QString band;
+    if (report.BandChosen && report.NoiseBand == 0.0) {
+      band = QStringLiteral("; the record needs no noise band: every sign change counts");
+    } else if (report.BandChosen) {
+      band = QStringLiteral("; cycles found with a noise band of %1 chosen from the record")
+                 .arg(QString::fromStdString(DoubleText(report.NoiseBand)));
+    } else if (report.NoiseBand > 0.0) {
+      band = QStringLiteral("; cycles found with a noise band of %1")
+                 .arg(QString::fromStdString(DoubleText(report.NoiseBand)));
+    }
     heading_->setText(
         QStringLiteral("%1: %2 cycles, CycleStep %3 samples, Period %4, measured period %5 "
-                       "(mean time from one cycle start to the next)")
+                       "(mean time from one cycle start to the next)%6")
             .arg(QString::fromStdString(outcome.InputPath))
             .arg(outcome.CycleCount)
             .arg(outcome.CycleStep)
             .arg(QString::fromStdString(outcome.PeriodText),
-                 QString::fromStdString(DoubleText(report.MeasuredPeriod))));
+                 QString::fromStdString(DoubleText(report.MeasuredPeriod)), band));
   }
   QStringList warnings;
   if (outcome_) {

@@ -133,8 +133,18 @@ TEST(NoiseBand, TheAveragingTheResultAndTheCyclesFollowTheStartsFound) {
   const std::string result = testing::ReadFile(dir.File("ringing.pda"));
   EXPECT_NE(result.find("Cycle Step = 2000 "), std::string::npos);
 
-  // the default scan finds more starts, and says the sign changes come in bursts
+  // the band chosen from the record finds the same cycles and says so
   settings.NoiseBand = 0.0;
+  settings.AutoNoiseBand = true;
+  const RunOutcome chosen = AnalysisRun(settings, view).Run();
+  ASSERT_TRUE(chosen.Completed) << chosen.Message;
+  EXPECT_EQ(chosen.CycleCount, 40u);
+  EXPECT_TRUE(chosen.Cycles.BandChosen);
+  EXPECT_GT(chosen.Cycles.NoiseBand, 0.10);  // above the ringing
+  EXPECT_LT(chosen.Cycles.NoiseBand, 1.0);
+
+  // the default scan finds more starts, and says the sign changes come in bursts
+  settings.AutoNoiseBand = false;
   const RunOutcome plain = AnalysisRun(settings, view).Run();
   ASSERT_TRUE(plain.Completed) << plain.Message;
   EXPECT_GT(plain.CycleCount, 40u);

@@ -92,6 +92,12 @@ for i in range(1, 1000 * 40 + 31):
 run --json --cycles --skip-lines 1 --load-column 2 --disp-column 3 thousand.csv
 python3 -c 'import json; o = json.load(open("out.txt")); assert len(o["cycles"]) == o["CycleCount"] == 1000' ||
   fail "1,000 cycles"
+run --json --noise-band auto --skip-lines 1 --load-column 2 --disp-column 3 thousand.csv
+python3 -c 'import json; o = json.load(open("out.txt")); assert o["CycleCount"] == 1000 and o["noise_band_chosen"] is True, o' ||
+  fail "noise band auto (JSON)"
+run --noise-band auto --skip-lines 1 --load-column 2 --disp-column 3 thousand.csv
+expect_eq "noise band auto says what it chose" "$(cat err.txt)" \
+  "thousand.csv: the record needs no noise band: every sign change counts"
 run --noise-band 1.5 a.csv
 expect_eq "noise band out of range" "$(head -n 1 err.txt)" "--noise-band: 1.5 is outside 0 to 1 (a fraction)"
 
