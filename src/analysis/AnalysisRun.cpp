@@ -124,7 +124,7 @@ RunOutcome AnalysisRun::Run() {
     view_.Yield();
     DrawLayer2(charts, series, cycles.CycleStarts, step, cycles.CycleCount);
     // the real cycles, read before the averaging writes over the series' start
-    CycleReport report = BeginReport(series, cycles);
+    CycleReport report = BeginReport(series, cycles, settings_.MeasureEveryCycle);
     report.NoiseBand = band;
     report.BandChosen = settings_.AutoNoiseBand;
 
@@ -133,9 +133,11 @@ RunOutcome AnalysisRun::Run() {
     view_.Yield();
     const float vmax = AverageCycles(series, cycles, coefficients.Time);
     SampleSeries work;
-    report.Average =
-        ValuesOfLoop(series.Time.data(), series.Load.data(), series.Disp.data(), step, work);
-    report.AverageLoop = TraceOfLoop(series.Disp.data(), series.Load.data(), step, 1);
+    if (report.LoopsMeasured) {
+      report.Average =
+          ValuesOfLoop(series.Time.data(), series.Load.data(), series.Disp.data(), step, work);
+      report.AverageLoop = TraceOfLoop(series.Disp.data(), series.Load.data(), step, 1);
+    }
     FinishReport(report, cycles, settings_.FlagTolerance, band);
     DrawLayer3(charts, series, step);
     outcome.VmaxText = SingleText(vmax);

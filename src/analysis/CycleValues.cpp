@@ -146,8 +146,9 @@ LoopTrace TraceOfLoop(const double* disp, const double* load, std::size_t n, std
   return trace;
 }
 
-CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles) {
+CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles, bool measureLoops) {
   CycleReport report;
+  report.LoopsMeasured = measureLoops;
   SampleSeries work;
   const auto step = static_cast<std::size_t>(cycles.CycleStep);
   const std::size_t spanned = cycles.CycleStarts[cycles.StartCount] - cycles.CycleStarts[1];
@@ -161,10 +162,12 @@ CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles) {
     row.Samples = cycles.CycleStarts[c + 1] - row.StartSample;
     row.Duration = series.Time[cycles.CycleStarts[c + 1]] - row.StartTime;
     const std::size_t before = row.StartSample - 1;  // arrays indexed from 1
-    row.Loop = ValuesOfLoop(series.Time.data() + before, series.Load.data() + before,
-                            series.Disp.data() + before, row.Samples, work);
-    report.Loops.push_back(
-        TraceOfLoop(series.Disp.data() + before, series.Load.data() + before, row.Samples, stride));
+    if (measureLoops) {
+      row.Loop = ValuesOfLoop(series.Time.data() + before, series.Load.data() + before,
+                              series.Disp.data() + before, row.Samples, work);
+      report.Loops.push_back(TraceOfLoop(series.Disp.data() + before,
+                                         series.Load.data() + before, row.Samples, stride));
+    }
     const std::size_t off = row.Samples > step ? row.Samples - step : step - row.Samples;
     if (10 * off > step) report.IrregularCycles.push_back(c);
     report.Cycles.push_back(std::move(row));

@@ -71,6 +71,7 @@ struct CycleReport {
   CycleSpreads Spreads;
   std::vector<std::size_t> IrregularCycles;  // real length off CycleStep by more than 10 %
   std::vector<std::string> Warnings;
+  bool LoopsMeasured = false;  // the values and traces of the loops are filled in
   double NoiseBand = 0.0;   // the band the cycles were found with (0: the default scan)
   bool BandChosen = false;  // chosen from the record itself
 };
@@ -84,9 +85,9 @@ LoopValues ValuesOfLoop(const double* time, const double* load, const double* di
 LoopTrace TraceOfLoop(const double* disp, const double* load, std::size_t n, std::size_t stride);
 
 // Begins the report on the raw series, before the averaging writes over its
-// start: the cycles with their loops, the measured period and the irregular
-// cycles.
-CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles);
+// start: the cycles (with the values and traces of their loops when
+// measureLoops), the measured period and the irregular cycles.
+CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles, bool measureLoops);
 
 // Completes a report whose average is filled in: the flags (at the
 // tolerance, a fraction), the spreads and the warnings. noiseBand is the band

@@ -28,6 +28,7 @@ std::string Whole(double value) {
 RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options) {
   AnalysisSettings settings = options.Settings;
   settings.InputPath = path;
+  settings.MeasureEveryCycle = options.Cycles;  // only the cycle table shows the loops
   BatchView view;
   RunOutcome outcome = AnalysisRun(std::move(settings), view).Run();
   if (outcome.Completed && options.Cycles && !options.Json) {

@@ -31,6 +31,9 @@ struct AnalysisSettings {
   // A cycle whose keq or enclosed energy is off its mean by more than this
   // fraction is flagged.
   double FlagTolerance = 0.10;
+  // Measure the loop of every cycle (its values and its trace): one more pass
+  // over the record, paid only where someone looks at them.
+  bool MeasureEveryCycle = true;
 };
 
 }  // namespace hystrel
