@@ -127,6 +127,10 @@ RunOutcome AnalysisRun::Run() {
     CycleReport report = BeginReport(series, cycles, settings_.MeasureEveryCycle);
     report.NoiseBand = band;
     report.BandChosen = settings_.AutoNoiseBand;
+    std::optional<LevelReport> levels;
+    if (settings_.FindLevels) {
+      levels = FindLevels(series, cycles.SignChanges, settings_.LevelTolerance);
+    }
 
     outcome.Stage = RunStage::Averaging;
     view_.SetStatus("Data averaging...");
@@ -168,6 +172,7 @@ RunOutcome AnalysisRun::Run() {
     const ResultValues values{coefficients.Time, cycles.CycleStep, vmax, keq, heq};
     WriteResultFile(outcome.OutputPath, inputPath, values, series);
     outcome.Cycles = std::move(report);
+    outcome.Levels = std::move(levels);
   } catch (const AnalysisFailure& failure) {
     return fail(failure.what(), failure.Number());
   } catch (const RuntimeError& error) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/CycleValues.h"
+#include "analysis/Levels.h"
 #include "analysis/RunView.h"
 #include "common/AnalysisSettings.h"
 
@@ -34,6 +35,7 @@ struct RunOutcome {
   std::size_t CycleCount = 0;
   std::size_t SampleCount = 0;
   CycleReport Cycles;  // every cycle beside the average, with warnings; when completed
+  std::optional<LevelReport> Levels;  // the levels of a step-up test, when asked for
 
   bool Failed() const { return !Completed && !NoInput; }
 };

@@ -1,5 +1,6 @@
 #include "analysis/CycleTable.h"
 
+#include "analysis/OutputPath.h"
 #include "common/NumberText.h"
 
 namespace hystrel {
@@ -33,9 +34,7 @@ std::string ValueText(std::optional<double> value) {
 }
 
 std::string CycleTablePathFor(const std::string& outputPath) {
-  std::string stem = outputPath.substr(0, outputPath.size() - 3);  // without "pda"
-  if (!stem.empty() && stem.back() == '.') stem.pop_back();
-  return stem + "-cycles.csv";
+  return PathBesideResult(outputPath, "-cycles.csv");
 }
 
 const std::vector<std::string>& CycleTableColumns() {

@@ -59,6 +59,12 @@ std::string OutputPathFor(const std::string& inputPath) {
   return inputPath.substr(0, LastThreeCharactersStart(inputPath)) + "pda";
 }
 
+std::string PathBesideResult(const std::string& outputPath, const std::string& suffix) {
+  std::string stem = outputPath.substr(0, outputPath.size() - 3);  // without "pda"
+  if (!stem.empty() && stem.back() == '.') stem.pop_back();
+  return stem + suffix;
+}
+
 bool IsSameFile(const std::string& inputPath, const std::string& outputPath) {
   if (inputPath == outputPath) return true;
   struct stat input {};

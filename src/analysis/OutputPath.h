@@ -10,6 +10,11 @@ namespace hystrel {
 // as UTF-8; a byte that does not decode counts as one character.
 std::string OutputPathFor(const std::string& inputPath);
 
+// A file beside the result file: its path without the last three
+// characters (and a dot before them), followed by the suffix. run1.pda and
+// "-cycles.csv" give run1-cycles.csv.
+std::string PathBesideResult(const std::string& outputPath, const std::string& suffix);
+
 // True when writing the result file would write the data file itself: the
 // same path, or the same file by device and inode (a symbolic or hard link
 // to it, or another spelling on a disk that ignores letter case).

@@ -111,6 +111,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   app.add_flag("--cycles", options.Cycles,
                "Report every cycle: in the JSON, or without --json as FILE-cycles.csv beside "
                "the result file");
+  app.add_flag("--levels", options.Levels,
+               "Read a step-up test as levels of amplitude: in the JSON, or without --json as "
+               "FILE-levels.csv and FILE-backbone.csv beside the result file");
+  app.add_option("--level-tolerance", settings.LevelTolerance,
+                 "How much larger an excursion must be to open the next level, as a fraction")
+      ->check(FractionBelowOne())
+      ->capture_default_str()
+      ->type_name("T");
   app.add_option("--tolerance", settings.FlagTolerance,
                  "Flag a cycle whose keq or energy is off its mean by more than this fraction")
       ->check(FractionBelowOne())

@@ -12,6 +12,7 @@
 #include "SharedResultPaths.h"
 #include "analysis/CycleTable.h"
 #include "analysis/FileReplacement.h"
+#include "analysis/LevelTable.h"
 #include "analysis/OutputPath.h"
 #include "analysis/RuntimeError.h"
 #include "common/NumberText.h"
@@ -25,26 +26,47 @@ std::string Whole(double value) {
 
 }  // namespace
 
+namespace {
+
+// Writes a table beside the result file; a table that cannot be written
+// makes the file's outcome a failure that says the result file was written.
+void WriteTable(RunOutcome& outcome, const char* what, const std::string& path,
+                const std::string& text) {
+  if (!outcome.Completed) return;
+  try {
+    ReplaceFileContent(path, text);
+  } catch (const RuntimeError& error) {
+    outcome.Completed = false;
+    outcome.Stage = RunStage::Writing;
+    outcome.ErrorNumber = error.Number();
+    outcome.Detail = error.what();
+    outcome.Message = "The result file " + outcome.OutputPath + " was written, but the " + what +
+                      " " + path + " could not be written (error " +
+                      std::to_string(error.Number()) +
+                      "). Check that its folder can be written to and that the disk is not full.";
+  }
+}
+
+}  // namespace
+
 RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options) {
   AnalysisSettings settings = options.Settings;
   settings.InputPath = path;
-  settings.MeasureEveryCycle = options.Cycles;  // only the cycle table shows the loops
+  // what only the tables show is measured only when they are asked for
+  settings.MeasureEveryCycle = options.Cycles;
+  settings.FindLevels = options.Levels;
   BatchView view;
   RunOutcome outcome = AnalysisRun(std::move(settings), view).Run();
-  if (outcome.Completed && options.Cycles && !options.Json) {
-    const std::string table = CycleTablePathFor(outcome.OutputPath);
-    try {
-      ReplaceFileContent(table, CycleTableCsv(outcome.Cycles));
-    } catch (const RuntimeError& error) {
-      outcome.Completed = false;
-      outcome.Stage = RunStage::Writing;
-      outcome.ErrorNumber = error.Number();
-      outcome.Detail = error.what();
-      outcome.Message = "The result file " + outcome.OutputPath +
-                        " was written, but the cycle table " + table +
-                        " could not be written (error " + std::to_string(error.Number()) +
-                        "). Check that its folder can be written to and that the disk is not full.";
-    }
+  if (!outcome.Completed || options.Json) return outcome;
+  if (options.Cycles) {
+    WriteTable(outcome, "cycle table", CycleTablePathFor(outcome.OutputPath),
+               CycleTableCsv(outcome.Cycles));
+  }
+  if (options.Levels && outcome.Levels) {
+    WriteTable(outcome, "level table", LevelTablePathFor(outcome.OutputPath),
+               LevelTableCsv(*outcome.Levels));
+    WriteTable(outcome, "backbone", BackbonePathFor(outcome.OutputPath),
+               BackboneCsv(*outcome.Levels));
   }
   return outcome;
 }
@@ -66,13 +88,17 @@ RunOutcome SharedResultRefusal(const std::string& path, const std::string& earli
 }  // namespace
 
 std::string ReportLine(const RunOutcome& outcome, const BatchOptions& options) {
-  if (options.Json) return JsonReport(outcome, options.Cycles);
+  if (options.Json) return JsonReport(outcome, options.Cycles, options.Levels);
   if (!outcome.Completed) return outcome.InputPath + ": " + outcome.Message;
   std::string line = outcome.InputPath + ": Vmax=" + outcome.VmaxText + " keq=" + outcome.keqText +
                      " heq=" + outcome.heqText + " Period=" + outcome.PeriodText + " (CycleStep " +
                      Whole(outcome.CycleStep) + ", " + std::to_string(outcome.CycleCount) +
                      " cycles) -> " + outcome.OutputPath;
   if (options.Cycles) line += ", " + CycleTablePathFor(outcome.OutputPath);
+  if (options.Levels) {
+    line +=
+        ", " + LevelTablePathFor(outcome.OutputPath) + ", " + BackbonePathFor(outcome.OutputPath);
+  }
   return line;
 }
 

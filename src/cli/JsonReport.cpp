@@ -128,9 +128,80 @@ void WriteCycles(JsonWriter& json, const CycleReport& report) {
   json.CloseArray();
 }
 
+void WriteLevels(JsonWriter& json, const LevelReport& report) {
+  json.OpenArray("excursions");
+  for (const Excursion& e : report.Excursions) {
+    json.OpenElement()
+        .Whole("index", e.Index)
+        .Key("sign")
+        .Element(std::to_string(e.Sign))
+        .Whole("start_sample", e.StartSample)
+        .Whole("end_sample", e.EndSample)
+        .Number("peak_load", DoubleText(e.PeakLoad))
+        .Number("peak_disp", DoubleText(e.PeakDisp))
+        .Whole("level", e.Level)
+        .String("role", RoleName(e.Role))
+        .Close();
+  }
+  json.CloseArray().OpenObject("levels");
+  const std::pair<const char*, const SideLevels*> sides[] = {{"positive", &report.Positive},
+                                                             {"negative", &report.Negative}};
+  for (const auto& [name, side] : sides) {
+    json.OpenArray(name);
+    for (const Level& level : side->Levels) {
+      json.OpenElement()
+          .Whole("level", level.Number)
+          .Number("amplitude", DoubleText(level.Amplitude))
+          .Number("primary_load", DoubleText(level.PrimaryLoad))
+          .Whole("repeats", level.Repeats)
+          .Whole("trailing", level.Trailing)
+          .OpenArray("strength_ratios");
+      for (const double ratio : level.StrengthRatios) json.Element(DoubleText(ratio));
+      json.CloseArray()
+          .Number("keq", level.keq)
+          .Number("stiffness_ratio", level.StiffnessRatio)
+          .Close();
+    }
+    json.CloseArray();
+  }
+  json.Close().OpenObject("backbone");
+  for (const auto& [name, side] : sides) {
+    json.OpenArray(name);
+    for (const auto& [disp, load] : side->Backbone) {
+      std::string point(1, '[');
+      point += DoubleText(disp);
+      point += ',';
+      point += DoubleText(load);
+      point += ']';
+      json.Element(point);
+    }
+    json.CloseArray();
+  }
+  json.Close().OpenObject("eeep");
+  for (const auto& [name, side] : sides) {
+    if (!side->Eeep) {
+      json.Null(name);
+      continue;
+    }
+    const EeepFit& fit = *side->Eeep;
+    json.OpenObject(name)
+        .Number("Ppeak", DoubleText(fit.Ppeak))
+        .Number("Ke", DoubleText(fit.Ke))
+        .Number("du", DoubleText(fit.du))
+        .Number("A", DoubleText(fit.A))
+        .Number("Py", DoubleText(fit.Py))
+        .Number("dy", DoubleText(fit.dy))
+        .Number("D", DoubleText(fit.D))
+        .OpenArray("warnings");
+    for (const std::string& warning : fit.Warnings) json.Element(nlohmann::json(warning).dump());
+    json.CloseArray().Close();
+  }
+  json.Close();
+}
+
 }  // namespace
 
-std::string JsonReport(const RunOutcome& outcome, bool cycles) {
+std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels) {
   JsonWriter json;
   json.Open().String("input", outcome.InputPath);
   if (!outcome.OutputPath.empty()) json.String("output", outcome.OutputPath);
@@ -169,6 +240,7 @@ std::string JsonReport(const RunOutcome& outcome, bool cycles) {
         .Bool("noise_band_chosen", outcome.Cycles.BandChosen);
   }
   if (cycles) WriteCycles(json, outcome.Cycles);
+  if (levels && outcome.Levels) WriteLevels(json, *outcome.Levels);
   return json.Close().Text();
 }
 

@@ -11,7 +11,8 @@ namespace hystrel {
 // single-precision indices, 15 for doubles), so `jq '.keq * 2'` works; the
 // texts themselves stay under "text". With cycles, the object gains the
 // cycle table, the average cycle's values, the spreads, the measured period
-// and the irregular cycles.
-std::string JsonReport(const RunOutcome& outcome, bool cycles);
+// and the irregular cycles; with levels, the excursions, levels, backbones and
+// EEEP fits of a step-up test.
+std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels = false);
 
 }  // namespace hystrel

@@ -34,6 +34,10 @@ struct AnalysisSettings {
   // Measure the loop of every cycle (its values and its trace): one more pass
   // over the record, paid only where someone looks at them.
   bool MeasureEveryCycle = true;
+  // Read a step-up test as levels of amplitude (excursions, levels, backbone,
+  // EEEP), with the tolerance that tells a level from the next.
+  bool FindLevels = true;
+  double LevelTolerance = 0.10;
 };
 
 }  // namespace hystrel

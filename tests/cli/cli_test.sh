@@ -98,6 +98,48 @@ python3 -c 'import json; o = json.load(open("out.txt")); assert o["CycleCount"] 
 run --noise-band auto --skip-lines 1 --load-column 2 --disp-column 3 thousand.csv
 expect_eq "noise band auto says what it chose" "$(cat err.txt)" \
   "thousand.csv: the record needs no noise band: every sign change counts"
+echo "== a step-up test read as levels"
+# triangular displacement at amplitudes 1, 1, 1, 2, 1.5, 1.5, 3, 2.25, 2.25 on a
+# bilinear loop (stiffness 10, yield load 10, post-yield slope 1)
+python3 - >stepup.csv <<'PYTHON'
+print("time,load,disp")
+d_prev, f, i = 0.0, 0.0, 0
+def emit(d):
+    global d_prev, f, i
+    f = min(max(f + 10 * (d - d_prev), -9 + d), 9 + d)
+    d_prev, i = d, i + 1
+    print("%.3f,%.6f,%.6f" % (i * 0.01, f, d))
+emit(-0.001); emit(-0.002)
+for a in [1, 1, 1, 2, 1.5, 1.5, 3, 2.25, 2.25]:
+    for q in range(160):
+        ph = (q + 1) / 40.0
+        emit(a * (ph if ph < 1 else 2 - ph if ph < 3 else ph - 4))
+emit(0.002)
+PYTHON
+run --json --levels --skip-lines 1 --load-column 2 --disp-column 3 stepup.csv
+python3 - <<'PYTHON' || fail "levels JSON"
+import json
+o = json.load(open("out.txt"))
+assert len(o["excursions"]) == 18
+assert list(o["excursions"][0]) == ["index", "sign", "start_sample", "end_sample", "peak_load",
+                                    "peak_disp", "level", "role"]
+for side, sign in (("positive", 1), ("negative", -1)):
+    levels = o["levels"][side]
+    assert [list(l) for l in levels] == [["level", "amplitude", "primary_load", "repeats",
+                                          "trailing", "strength_ratios", "keq",
+                                          "stiffness_ratio"]] * 3, levels
+    assert [(l["repeats"], l["trailing"]) for l in levels] == [(2, 0), (0, 2), (0, 2)]
+    assert o["backbone"][side] == [[0, 0], [sign, 10 * sign], [2 * sign, 11 * sign],
+                                   [3 * sign, 12 * sign]], o["backbone"][side]
+    assert list(o["eeep"][side]) == ["Ppeak", "Ke", "du", "A", "Py", "dy", "D", "warnings"]
+    assert o["eeep"][side]["Ke"] == 10 and o["eeep"][side]["Ppeak"] == 12
+PYTHON
+run --levels --skip-lines 1 --load-column 2 --disp-column 3 stepup.csv
+expect_eq "levels: status" "$status" 0
+expect_eq "level table" "$(head -n 2 stepup-levels.csv)" "sign,level,amplitude,primary_load,repeats,trailing,strength_ratios,keq,stiffness_ratio
+positive,1,1,10,2,0,1;1,10,1"
+expect_eq "backbone" "$(sed -n 5p stepup-backbone.csv)" "positive,3,3,12"
+
 run --noise-band 1.5 a.csv
 expect_eq "noise band out of range" "$(head -n 1 err.txt)" "--noise-band: 1.5 is outside 0 to 1 (a fraction)"
 

@@ -1,0 +1,58 @@
+#include "analysis/LevelTable.h"
+
+#include "analysis/CycleTable.h"
+#include "analysis/OutputPath.h"
+#include "common/NumberText.h"
+
+namespace hystrel {
+namespace {
+
+std::string Ratios(const std::vector<double>& ratios) {
+  std::string text;
+  for (std::size_t k = 0; k < ratios.size(); ++k) {
+    if (k > 0) text += ';';
+    text += DoubleText(ratios[k]);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string LevelTablePathFor(const std::string& outputPath) {
+  return PathBesideResult(outputPath, "-levels.csv");
+}
+
+std::string BackbonePathFor(const std::string& outputPath) {
+  return PathBesideResult(outputPath, "-backbone.csv");
+}
+
+std::string LevelTableCsv(const LevelReport& report) {
+  std::string text =
+      "sign,level,amplitude,primary_load,repeats,trailing,strength_ratios,keq,stiffness_ratio\n";
+  for (const auto& [name, side] :
+       {std::pair{"positive", &report.Positive}, std::pair{"negative", &report.Negative}}) {
+    for (const Level& level : side->Levels) {
+      text += std::string(name) + "," + std::to_string(level.Number) + "," +
+              DoubleText(level.Amplitude) + "," + DoubleText(level.PrimaryLoad) + "," +
+              std::to_string(level.Repeats) + "," + std::to_string(level.Trailing) + "," +
+              Ratios(level.StrengthRatios) + "," + ValueText(level.keq) + "," +
+              ValueText(level.StiffnessRatio) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string BackboneCsv(const LevelReport& report) {
+  std::string text = "sign,point,disp,load\n";
+  for (const auto& [name, side] :
+       {std::pair{"positive", &report.Positive}, std::pair{"negative", &report.Negative}}) {
+    for (std::size_t k = 0; k < side->Backbone.size(); ++k) {
+      text += std::string(name) + "," + std::to_string(k) + "," +
+              DoubleText(side->Backbone[k].first) + "," + DoubleText(side->Backbone[k].second) +
+              "\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace hystrel

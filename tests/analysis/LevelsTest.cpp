@@ -1,0 +1,196 @@
+#include "analysis/Levels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "analysis/CycleDetection.h"
+
+namespace hystrel {
+namespace {
+
+// The load at a displacement, given the displacement before: an elastic
+// spring, or a loop that remembers its path.
+using LoadModel = std::function<double(double disp, double previousDisp, double previousLoad)>;
+
+LoadModel Elastic(double k) {
+  return [k](double disp, double, double) { return k * disp; };
+}
+
+// Elastic stiffness k up to the yield load, then the post-yield slope, with
+// the elastic range of twice the yield load on every reversal.
+LoadModel Bilinear(double k, double yield, double slope) {
+  return [=](double disp, double previousDisp, double previousLoad) {
+    const double offset = yield * (1.0 - slope / k);
+    const double trial = previousLoad + k * (disp - previousDisp);
+    return std::clamp(trial, -offset + slope * disp, offset + slope * disp);
+  };
+}
+
+// A record of triangular displacement cycles, one per amplitude (out to +a,
+// back through zero to -a and back), 40 samples a quarter cycle, one of
+// them at each peak and each zero. A short
+// stretch of the other sign before and after lets the first and the last
+// excursion be counted. `direction` -1 starts negative. `scale` multiplies
+// the load of each cycle (strength that falls from one repeat to the next).
+SampleSeries Record(const std::vector<double>& amplitudes, const LoadModel& model,
+                    int direction = 1, const std::vector<double>& scale = {}) {
+  std::vector<double> disp = {-0.001 * direction, -0.002 * direction};
+  std::vector<std::size_t> cycleOf = {0, 0};
+  for (std::size_t c = 0; c < amplitudes.size(); ++c) {
+    const double a = amplitudes[c] * direction;
+    for (int q = 0; q < 160; ++q) {
+      // 0 .. a .. 0 .. -a .. 0
+      const double phase = (q + 1) / 40.0;
+      const double shape = phase < 1 ? phase : phase < 3 ? 2 - phase : phase - 4;
+      disp.push_back(a * shape);
+      cycleOf.push_back(c);
+    }
+  }
+  disp.push_back(0.002 * direction);
+  cycleOf.push_back(amplitudes.size() - 1);
+  SampleSeries series;
+  series.SampleCount = disp.size();
+  series.Time.assign(disp.size() + 1, 0.0);
+  series.Load.assign(disp.size() + 1, 0.0);
+  series.Disp.assign(disp.size() + 1, 0.0);
+  double load = 0.0, previous = 0.0;
+  for (std::size_t i = 0; i < disp.size(); ++i) {
+    load = model(disp[i], previous, load);
+    previous = disp[i];
+    const double factor = scale.empty() ? 1.0 : scale[cycleOf[i]];
+    series.Time[i + 1] = static_cast<double>(i) * 0.01;
+    series.Disp[i + 1] = disp[i];
+    series.Load[i + 1] = load * factor;
+  }
+  return series;
+}
+
+LevelReport Levels(const SampleSeries& series, double tolerance = 0.10) {
+  return FindLevels(series, FindSignChanges(series.Load, series.SampleCount), tolerance);
+}
+
+std::size_t TrailingOf(const SideLevels& side) {
+  std::size_t trailing = 0;
+  for (const Level& level : side.Levels) trailing += level.Trailing;
+  return trailing;
+}
+
+TEST(FindLevels, PrimaryRepeatAndTrailingExcursionsOnEachSide) {
+  const struct {
+    const char* what;
+    std::vector<double> amplitudes;
+    std::vector<std::size_t> repeats;  // of each level
+    std::size_t trailing;              // in all
+    std::vector<double> levelAmplitudes;
+  } cases[] = {
+      {"a primary and smaller trailing cycles per level",
+       {1, 1, 1, 2, 1.5, 1.5, 3, 2.25, 2.25},
+       {2, 0, 0},
+       4,
+       {1, 2, 3}},
+      {"two cycles a level", {1, 1, 1.4, 1.4, 1.96, 1.96}, {1, 1, 1}, 0, {1, 1.4, 1.96}},
+  };
+  for (const auto& c : cases) {
+    for (const int direction : {1, -1}) {
+      SCOPED_TRACE(std::string(c.what) + (direction > 0 ? ", starting positive" : ", negative"));
+      const LevelReport report = Levels(Record(c.amplitudes, Elastic(2.0), direction));
+      EXPECT_EQ(report.Excursions.size(), 2 * c.amplitudes.size());
+      EXPECT_EQ(report.Excursions.front().Sign, direction);
+      for (const SideLevels* side : {&report.Positive, &report.Negative}) {
+        ASSERT_EQ(side->Levels.size(), c.levelAmplitudes.size());
+        for (std::size_t n = 0; n < side->Levels.size(); ++n) {
+          EXPECT_EQ(side->Levels[n].Repeats, c.repeats[n]) << "level " << n + 1;
+          EXPECT_DOUBLE_EQ(side->Levels[n].Amplitude, c.levelAmplitudes[n]);
+        }
+        EXPECT_EQ(TrailingOf(*side), c.trailing);
+      }
+    }
+  }
+}
+
+TEST(FindLevels, ALinearElasticLoopHasTheSameStiffnessAtEveryLevel) {
+  for (const int direction : {1, -1}) {
+    SCOPED_TRACE(direction);
+    const LevelReport report = Levels(Record({1, 2}, Elastic(2.0), direction));
+    for (const SideLevels* side : {&report.Positive, &report.Negative}) {
+      ASSERT_EQ(side->Levels.size(), 2u);
+      for (const Level& level : side->Levels) {
+        ASSERT_TRUE(level.keq);
+        EXPECT_DOUBLE_EQ(*level.keq, 2.0);
+        EXPECT_DOUBLE_EQ(*level.StiffnessRatio, 1.0);
+      }
+    }
+  }
+}
+
+TEST(FindLevels, TheBackboneOfABilinearLoopKeepsItsSigns) {
+  for (const int direction : {1, -1}) {
+    SCOPED_TRACE(direction);
+    const LevelReport report = Levels(Record({1, 2, 3}, Bilinear(10, 10, 1), direction));
+    const std::vector<BackbonePoint> expected = {{0, 0}, {1, 10}, {2, 11}, {3, 12}};
+    for (const auto& [side, sign] : {std::pair{&report.Positive, 1.0}, {&report.Negative, -1.0}}) {
+      ASSERT_EQ(side->Backbone.size(), expected.size());
+      for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_NEAR(side->Backbone[k].first, sign * expected[k].first, 1e-12);
+        EXPECT_NEAR(side->Backbone[k].second, sign * expected[k].second, 1e-12);
+      }
+    }
+  }
+}
+
+TEST(FindLevels, StrengthRatiosOfTheRepeats) {
+  for (const int direction : {1, -1}) {
+    SCOPED_TRACE(direction);
+    const LevelReport report =
+        Levels(Record({1, 1, 1}, Elastic(100.0), direction, {1.0, 0.9, 0.81}));
+    for (const SideLevels* side : {&report.Positive, &report.Negative}) {
+      ASSERT_EQ(side->Levels.size(), 1u);
+      const std::vector<double>& ratios = side->Levels[0].StrengthRatios;
+      ASSERT_EQ(ratios.size(), 2u);
+      EXPECT_DOUBLE_EQ(ratios[0], 0.9);
+      EXPECT_DOUBLE_EQ(ratios[1], 0.81);
+      // the level cycle is the pair of primaries: the first cycle's stiffness
+      EXPECT_DOUBLE_EQ(*side->Levels[0].keq, 100.0);
+    }
+  }
+}
+
+TEST(FitEeep, TheWorkedExample) {
+  const std::optional<EeepFit> fit = FitEeep({{0, 0}, {1, 10}, {2, 15}, {3, 15}, {4, 10}});
+  ASSERT_TRUE(fit);
+  EXPECT_DOUBLE_EQ(fit->Ppeak, 15);
+  EXPECT_DOUBLE_EQ(fit->Ke, 10);
+  EXPECT_DOUBLE_EQ(fit->du, 3.6);
+  EXPECT_DOUBLE_EQ(fit->A, 40.6);
+  EXPECT_NEAR(fit->Py, 14, 1e-12);
+  EXPECT_NEAR(fit->dy, 1.4, 1e-12);
+  EXPECT_NEAR(fit->D, 2.5714285714285714, 1e-12);
+  // 0.4 x 15 = 6 lies below the first point's 10
+  ASSERT_EQ(fit->Warnings.size(), 1u);
+  // the negative side, signs kept, gives the same fit
+  const std::optional<EeepFit> negative =
+      FitEeep({{0, 0}, {-1, -10}, {-2, -15}, {-3, -15}, {-4, -10}});
+  EXPECT_DOUBLE_EQ(negative->Py, fit->Py);
+}
+
+TEST(FitEeep, EdgesOfTheFit) {
+  EXPECT_FALSE(FitEeep({{0, 0}}));
+  EXPECT_FALSE(FitEeep({{0, 0}, {1, 0}}));
+  // never falling to 80 %: du is the last point
+  const std::optional<EeepFit> rising = FitEeep({{0, 0}, {1, 2}, {2, 10}});
+  EXPECT_DOUBLE_EQ(rising->du, 2);
+  EXPECT_DOUBLE_EQ(rising->Ke, 3.2);  // 40 % of 10 is reached at 1.25, on the second segment
+  // stiffening past 40 %: more energy than an elastic-plastic line with that
+  // Ke can hold (A 9 > Ke du^2 / 2 = 8), so Py is 0.85 x Ppeak
+  const std::optional<EeepFit> stiffening = FitEeep({{0, 0}, {1, 4}, {2, 10}});
+  EXPECT_DOUBLE_EQ(stiffening->Ke, 4);
+  EXPECT_DOUBLE_EQ(stiffening->A, 9);
+  EXPECT_DOUBLE_EQ(stiffening->Py, 8.5);
+  EXPECT_EQ(stiffening->Warnings.size(), 1u);
+  EXPECT_EQ(rising->Warnings, stiffening->Warnings);
+}
+
+}  // namespace
+}  // namespace hystrel
