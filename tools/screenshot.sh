@@ -1,6 +1,7 @@
 #!/bin/sh
-# Makes docs/screenshot.png and docs/cycles.png: the window and the Cycles
-# window after a run on the bundled example, drawn on Qt's offscreen platform
+# Makes docs/screenshot.png and docs/cycles.png (the window and the Cycles
+# window after a run on the bundled example) and docs/levels.png (the Levels
+# page after a run on the step-up example), drawn on Qt's offscreen platform
 # (no display needed).
 #
 #   tools/screenshot.sh [BUILD_DIR]      (default: build/ in the repository)
@@ -14,9 +15,11 @@ cmake --build "$build" --target hystrel-screenshot
 work=${TMPDIR:-/tmp}/hystrel-example
 rm -rf "$work"
 mkdir -p "$work"
-cp "$root/examples/specimen-A1.csv" "$work/"
+cp "$root/examples/specimen-A1.csv" "$root/examples/wall-W1.csv" "$work/"
 mkdir -p "$root/docs"
 QT_QPA_PLATFORM=offscreen "$build/tests/ui/hystrel-screenshot" \
   "$work/specimen-A1.csv" 1 "$root/docs/screenshot.png" "$root/docs/cycles.png"
+QT_QPA_PLATFORM=offscreen "$build/tests/ui/hystrel-screenshot" \
+  "$work/wall-W1.csv" 1 "$work/window.png" "$work/cycles.png" "$root/docs/levels.png"
 rm -rf "$work"
-echo "wrote $root/docs/screenshot.png and $root/docs/cycles.png"
+echo "wrote $root/docs/screenshot.png, cycles.png and levels.png"

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "analysis/RuntimeError.h"
 #include "charts/qt/PlotWidget.h"
 #include "common/NumberText.h"
+#include "ui/LevelsView.h"
 #include "ui/MessageBox.h"
 
 namespace hystrel::ui {
@@ -147,13 +149,19 @@ CyclesWindow::CyclesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   for (int k = 0; k < 3; ++k) right->addWidget(trendCharts_[static_cast<std::size_t>(k)], 1, k);
   right->setRowStretch(0, 3);
   right->setRowStretch(1, 2);
-  auto* body = new QHBoxLayout;
+  auto* cyclesPage = new QWidget(this);
+  auto* body = new QHBoxLayout(cyclesPage);
   body->addLayout(left, 5);
   body->addLayout(right, 6);
+  levelsView_ = new LevelsView(this);
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("cyclesTabs"));
+  tabs_->addTab(cyclesPage, QStringLiteral("Cycles"));
+  tabs_->addTab(levelsView_, QStringLiteral("Levels"));
   auto* page = new QVBoxLayout(this);
   page->addWidget(heading_);
   page->addWidget(warnings_);
-  page->addLayout(body, 1);
+  page->addWidget(tabs_, 1);
 
   connect(cycleTable_, &QTableWidget::itemSelectionChanged, this,
           &CyclesWindow::OnSelectionChanged);
@@ -208,6 +216,7 @@ void CyclesWindow::ShowOutcome(const RunOutcome& outcome) {
   copyButton_->setEnabled(outcome_.has_value());
   saveButton_->setEnabled(outcome_.has_value());
   FillTables();
+  levelsView_->ShowOutcome(outcome_ ? &*outcome_ : nullptr);
   if (outcome_ && !outcome_->Cycles.Cycles.empty()) cycleTable_->selectRow(0);
   DrawLoops();
   DrawTrends();

@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 
 namespace hystrel {
@@ -18,12 +19,15 @@ class PlotWidget;
 
 namespace hystrel::ui {
 
+class LevelsView;
+
 // The Cycles window: every cycle of the last finished run beside the
 // average. A table of the cycles (sortable, flagged and irregular cycles
 // marked) with the average and the spread below, the loop of the selected
 // cycle over the average with the other cycles in grey behind, and the
-// trends of keq, heq and the dissipated energy across the cycles. It also
-// holds the boxes that say how the next run finds its cycles.
+// trends of keq, heq and the dissipated energy across the cycles; on a
+// second page, the levels of a step-up test. It also holds the boxes that
+// say how the next run finds its cycles.
 class CyclesWindow final : public QWidget {
  public:
   explicit CyclesWindow(QWidget* parent = nullptr);
@@ -37,6 +41,7 @@ class CyclesWindow final : public QWidget {
 
   // The cycle whose loop is drawn over the average (0: none).
   std::size_t HighlightedCycle() const { return highlighted_; }
+  LevelsView& Levels() const { return *levelsView_; }
   // Writes the cycle table as CSV; false with the reason when it cannot.
   bool SaveTable(const QString& path, QString& error) const;
   // The table as tab-separated text, as Copy puts it on the clipboard.
@@ -61,6 +66,8 @@ class CyclesWindow final : public QWidget {
   QPushButton* saveButton_;
   PlotWidget* loopChart_;
   std::array<PlotWidget*, 3> trendCharts_{};  // keq, heq, edc
+  QTabWidget* tabs_;
+  LevelsView* levelsView_;
 };
 
 }  // namespace hystrel::ui

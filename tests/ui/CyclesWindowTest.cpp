@@ -5,16 +5,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "ModalAction.h"
 #include "UiDriving.h"
 #include "WindowDriver.h"
 #include "charts/qt/PlotWidget.h"
 #include "support/TempDir.h"
+#include "ui/LevelsView.h"
 #include "ui/MainWindow.h"
 
 namespace hystrel::ui {
@@ -92,6 +96,7 @@ TEST_F(CyclesWindowTest, ShowsEveryCycleWithTheAverageAndTheSpreadBelow) {
 
 TEST_F(CyclesWindowTest, SortsByValueCopiesAndSaves) {
   Run();
+  window.ShowCycles();
   QTableWidget* table = Table();
   table->sortByColumn(9, Qt::DescendingOrder);  // keq
   for (int row = 1; row < table->rowCount(); ++row) {
@@ -135,6 +140,66 @@ TEST_F(CyclesWindowTest, ANewRunRefreshesAndAFailedOneSaysWhy) {
   EXPECT_TRUE(message.Seen());
   EXPECT_EQ(Table()->rowCount(), 0);
   EXPECT_TRUE(Child<QLabel>("heading")->text().startsWith("The last run did not finish"));
+}
+
+// A step-up test in the form's default columns: triangular displacement at
+// amplitudes 1, 1, 1, 2, 1.5, 1.5, 3, 2.25, 2.25 on a bilinear loop
+// (stiffness 10, yield load 10, post-yield slope 1).
+std::string StepUpFile() {
+  std::string text = "time,step,temp,load,disp\r\n";
+  double previous = 0.0, load = 0.0;
+  int i = 0;
+  const auto add = [&](double disp) {
+    load = std::clamp(load + 10 * (disp - previous), -9 + disp, 9 + disp);
+    previous = disp;
+    ++i;
+    text += std::to_string(i * 0.01) + ",0,0," + std::to_string(load) + "," + std::to_string(disp) +
+            "\r\n";
+  };
+  add(-0.001);
+  add(-0.002);
+  for (const double a : {1.0, 1.0, 1.0, 2.0, 1.5, 1.5, 3.0, 2.25, 2.25}) {
+    for (int q = 0; q < 160; ++q) {
+      const double phase = (q + 1) / 40.0;
+      add(a * (phase < 1 ? phase : phase < 3 ? 2 - phase : phase - 4));
+    }
+  }
+  add(0.002);
+  return text;
+}
+
+TEST_F(CyclesWindowTest, TheLevelsOfAStepUpTestWithTheirBackbonesAndExports) {
+  RunThroughWindow(window, QString::fromStdString(dir.Write("stepup.csv", StepUpFile())), 1);
+  window.ShowCycles();
+  Child<QTabWidget>("cyclesTabs")->setCurrentIndex(1);
+  auto* levels = Child<QTableWidget>("levelTable");
+  ASSERT_EQ(levels->rowCount(), 6);  // three levels on each side
+  EXPECT_EQ(Cell(levels, 0, 0), "positive");
+  EXPECT_EQ(Cell(levels, 0, 4), "2");  // two repeats of level 1
+  EXPECT_EQ(Cell(levels, 1, 5), "2");  // two trailing excursions after level 2
+  EXPECT_EQ(Cell(levels, 3, 3), "-10");
+  auto* eeep = Child<QTableWidget>("eeepTable");
+  EXPECT_EQ(Cell(eeep, 1, 0), "Ke");
+  EXPECT_EQ(Cell(eeep, 1, 1), "10");
+  EXPECT_EQ(Cell(eeep, 1, 2), "10");
+  // the loops, then each side's backbone and elastic-plastic line
+  const auto& curves = Child<PlotWidget>("levelChart")->Curves();
+  ASSERT_GE(curves.size(), 4u);
+  const auto& negativeBackbone = curves[curves.size() - 2];
+  EXPECT_EQ(negativeBackbone.Y.back(), -12.0);
+
+  LevelsView& view = Cycles().Levels();
+  QString error;
+  const std::string table = dir.File("levels.csv");
+  const std::string backbone = dir.File("backbone.csv");
+  const std::string picture = dir.File("levels.png");
+  ASSERT_TRUE(view.SaveLevelTable(QString::fromStdString(table), error));
+  ASSERT_TRUE(view.SaveBackbone(QString::fromStdString(backbone), error));
+  ASSERT_TRUE(view.SaveChart(QString::fromStdString(picture), error));
+  EXPECT_EQ(ReadFile(table).substr(0, 11), "sign,level,");
+  EXPECT_NE(ReadFile(backbone).find("negative,3,-3,-12\n"), std::string::npos);
+  EXPECT_EQ(QImage(QString::fromStdString(picture)).size(),
+            Child<PlotWidget>("levelChart")->size());
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Makes the README's pictures: a run on a data file, then the window as it
-// shows the results and, when asked, the Cycles window.
+// shows the results and, when asked, the Cycles window and its Levels page.
 //
-//   hystrel-screenshot DATA_FILE SKIP_LINES OUTPUT.png [CYCLES.png]
+//   hystrel-screenshot DATA_FILE SKIP_LINES OUTPUT.png [CYCLES.png [LEVELS.png]]
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTabWidget>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,8 +16,9 @@
 #include "ui/MainWindow.h"
 
 int main(int argc, char* argv[]) {
-  if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: %s DATA_FILE SKIP_LINES OUTPUT.png [CYCLES.png]\n", argv[0]);
+  if (argc < 4 || argc > 6) {
+    std::fprintf(stderr, "usage: %s DATA_FILE SKIP_LINES OUTPUT.png [CYCLES.png [LEVELS.png]]\n",
+                 argv[0]);
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -37,12 +39,14 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
     return 1;
   }
-  if (argc == 5) {
-    const QString cyclesOutput = QFileInfo(QString::fromLocal8Bit(argv[4])).absoluteFilePath();
+  // the Cycles window, on each of its pages in turn
+  for (int page = 0; page + 4 < argc; ++page) {
+    const QString pageOutput = QFileInfo(QString::fromLocal8Bit(argv[page + 4])).absoluteFilePath();
     window.ShowCycles();
+    window.Cycles().findChild<QTabWidget*>(QStringLiteral("cyclesTabs"))->setCurrentIndex(page);
     QApplication::processEvents();
-    if (!window.Cycles().grab().save(cyclesOutput, "PNG")) {
-      std::fprintf(stderr, "cannot write %s\n", qPrintable(cyclesOutput));
+    if (!window.Cycles().grab().save(pageOutput, "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(pageOutput));
       return 1;
     }
   }
