@@ -165,8 +165,8 @@ CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles, boo
     if (measureLoops) {
       row.Loop = ValuesOfLoop(series.Time.data() + before, series.Load.data() + before,
                               series.Disp.data() + before, row.Samples, work);
-      report.Loops.push_back(TraceOfLoop(series.Disp.data() + before,
-                                         series.Load.data() + before, row.Samples, stride));
+      report.Loops.push_back(TraceOfLoop(series.Disp.data() + before, series.Load.data() + before,
+                                         row.Samples, stride));
     }
     const std::size_t off = row.Samples > step ? row.Samples - step : step - row.Samples;
     if (10 * off > step) report.IrregularCycles.push_back(c);

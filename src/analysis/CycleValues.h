@@ -72,8 +72,8 @@ struct CycleReport {
   std::vector<std::size_t> IrregularCycles;  // real length off CycleStep by more than 10 %
   std::vector<std::string> Warnings;
   bool LoopsMeasured = false;  // the values and traces of the loops are filled in
-  double NoiseBand = 0.0;   // the band the cycles were found with (0: the default scan)
-  bool BandChosen = false;  // chosen from the record itself
+  double NoiseBand = 0.0;      // the band the cycles were found with (0: the default scan)
+  bool BandChosen = false;     // chosen from the record itself
 };
 
 // The loop of samples 1..n of the three arrays (indexed from 1), closed by
