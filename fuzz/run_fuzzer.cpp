@@ -230,6 +230,31 @@ void CheckCycleReport(const RunOutcome& outcome) {
       "the cycle table does not have a row per cycle");
 }
 
+// The excursions follow each other, every one has its level, and each
+// backbone runs outward from the origin.
+void CheckLevels(const RunOutcome& outcome) {
+  FUZZ_CHECK(outcome.Levels.has_value(), "a completed run has no levels");
+  const LevelReport& report = *outcome.Levels;
+  for (std::size_t k = 0; k < report.Excursions.size(); ++k) {
+    const Excursion& e = report.Excursions[k];
+    FUZZ_CHECK(e.StartSample <= e.EndSample && e.Level >= 1 && (e.Sign == 1 || e.Sign == -1) &&
+                   std::isfinite(e.PeakLoad) && std::isfinite(e.PeakDisp),
+               "an excursion is malformed");
+    FUZZ_CHECK(k == 0 || report.Excursions[k - 1].EndSample + 1 == e.StartSample,
+               "the excursions do not follow each other");
+  }
+  for (const SideLevels* side : {&report.Positive, &report.Negative}) {
+    for (std::size_t k = 1; k < side->Backbone.size(); ++k) {
+      FUZZ_CHECK(std::fabs(side->Backbone[k].first) > std::fabs(side->Backbone[k - 1].first),
+                 "a backbone turns back");
+    }
+    for (const Level& level : side->Levels) {
+      FUZZ_CHECK(FiniteOrNothing(level.keq) && FiniteOrNothing(level.StiffnessRatio),
+                 "a level's stiffness is an infinity or NaN");
+    }
+  }
+}
+
 bool CoefficientRefused(const CoefficientTexts& texts) {
   return !SingleValue(texts.Time) || !SingleValue(texts.Load) || !SingleValue(texts.Disp);
 }
@@ -320,6 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(ReadFile(outputPath, result), "a completed run left no result file");
     CheckResultFile(result, outcome.CycleStep);
     CheckCycleReport(outcome);
+    CheckLevels(outcome);
   } else {
     FUZZ_CHECK(outcome.Failed() && !outcome.Message.empty(), "a failed run has no message");
     checkResultPathUnchanged("failed");

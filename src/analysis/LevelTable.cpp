@@ -7,11 +7,11 @@
 namespace hystrel {
 namespace {
 
-std::string Ratios(const std::vector<double>& ratios) {
+std::string Ratios(const std::vector<std::optional<double>>& ratios) {
   std::string text;
   for (std::size_t k = 0; k < ratios.size(); ++k) {
     if (k > 0) text += ';';
-    text += DoubleText(ratios[k]);
+    text += ValueText(ratios[k]);
   }
   return text;
 }

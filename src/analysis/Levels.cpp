@@ -49,7 +49,10 @@ std::vector<Level> LevelsOfSide(std::vector<Excursion>& excursions, int sign, do
     } else if (amplitude >= (1.0 - tolerance) * reference) {
       Level& level = levels.back();
       ++level.Repeats;
-      level.StrengthRatios.push_back(std::fabs(excursion.PeakLoad) / std::fabs(level.PrimaryLoad));
+      level.StrengthRatios.push_back(level.PrimaryLoad == 0.0
+                                         ? std::nullopt
+                                         : std::optional<double>(std::fabs(excursion.PeakLoad) /
+                                                                 std::fabs(level.PrimaryLoad)));
       excursion.Role = ExcursionRole::Repeat;
     } else {
       ++levels.back().Trailing;

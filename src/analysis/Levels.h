@@ -36,7 +36,8 @@ struct Level {
   double PrimaryLoad = 0.0;  // peak_load of its primary excursion
   std::size_t Repeats = 0;
   std::size_t Trailing = 0;
-  std::vector<double> StrengthRatios;    // |peak_load| of each repeat over |primary_load|
+  // |peak_load| of each repeat over |primary_load|; nothing for a primary load of 0
+  std::vector<std::optional<double>> StrengthRatios;
   std::optional<double> keq;             // the secant of the level cycle
   std::optional<double> StiffnessRatio;  // keq over level 1's keq
 };

@@ -156,7 +156,9 @@ void WriteLevels(JsonWriter& json, const LevelReport& report) {
           .Whole("repeats", level.Repeats)
           .Whole("trailing", level.Trailing)
           .OpenArray("strength_ratios");
-      for (const double ratio : level.StrengthRatios) json.Element(DoubleText(ratio));
+      for (const auto& ratio : level.StrengthRatios) {
+        json.Element(ratio ? DoubleText(*ratio) : std::string("null"));
+      }
       json.CloseArray()
           .Number("keq", level.keq)
           .Number("stiffness_ratio", level.StiffnessRatio)

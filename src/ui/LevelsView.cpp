@@ -40,10 +40,12 @@ void SetCell(QTableWidget& table, int row, int column, const std::string& text) 
   table.setItem(row, column, item);
 }
 
-std::string Joined(const std::vector<double>& values) {
+std::string Joined(const std::vector<std::optional<double>>& values) {
   std::string text;
-  for (std::size_t k = 0; k < values.size(); ++k)
-    text += (k > 0 ? "; " : "") + DoubleText(values[k]);
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    if (k > 0) text += "; ";
+    text += values[k] ? DoubleText(*values[k]) : std::string("none");
+  }
   return text;
 }
 

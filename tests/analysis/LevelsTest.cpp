@@ -147,14 +147,31 @@ TEST(FindLevels, StrengthRatiosOfTheRepeats) {
         Levels(Record({1, 1, 1}, Elastic(100.0), direction, {1.0, 0.9, 0.81}));
     for (const SideLevels* side : {&report.Positive, &report.Negative}) {
       ASSERT_EQ(side->Levels.size(), 1u);
-      const std::vector<double>& ratios = side->Levels[0].StrengthRatios;
+      const auto& ratios = side->Levels[0].StrengthRatios;
       ASSERT_EQ(ratios.size(), 2u);
-      EXPECT_DOUBLE_EQ(ratios[0], 0.9);
-      EXPECT_DOUBLE_EQ(ratios[1], 0.81);
+      EXPECT_DOUBLE_EQ(*ratios[0], 0.9);
+      EXPECT_DOUBLE_EQ(*ratios[1], 0.81);
       // the level cycle is the pair of primaries: the first cycle's stiffness
       EXPECT_DOUBLE_EQ(*side->Levels[0].keq, 100.0);
     }
   }
+}
+
+TEST(FindLevels, WhatCannotBeDividedIsNothing) {
+  // excursion 1 (samples 2-3) carries no load at all: a primary load of 0;
+  // excursion 2 (samples 4-6) repeats it at the same displacement
+  SampleSeries series;
+  series.SampleCount = 7;
+  series.Time = {0, 1, 2, 3, 4, 5, 6, 7};
+  series.Load = {0, 1, 0, 0, -1, 0, 0, 1};
+  series.Disp = {0, 1, -1, -2, -2, -1, 0, 1};
+  const LevelReport report = FindLevels(series, {2, 4, 7}, 0.10);
+  ASSERT_EQ(report.Negative.Levels.size(), 1u);
+  const Level& level = report.Negative.Levels[0];
+  EXPECT_EQ(level.PrimaryLoad, 0.0);
+  ASSERT_EQ(level.StrengthRatios.size(), 1u);
+  EXPECT_FALSE(level.StrengthRatios[0]);
+  EXPECT_FALSE(level.keq);  // no positive primary beside it
 }
 
 TEST(FitEeep, TheWorkedExample) {
