@@ -197,7 +197,11 @@ std::optional<EeepFit> FitEeep(const std::vector<BackbonePoint>& backbone) {
   for (std::size_t k = 1; k < end; ++k) fit.A += (d[k] - d[k - 1]) * (f[k] + f[k - 1]) / 2.0;
   fit.A += (fit.du - d[end - 1]) * (f[end - 1] + loadAtDu) / 2.0;
 
-  const double discriminant = fit.du * fit.du - 2.0 * fit.A / fit.Ke;
+  double discriminant = fit.du * fit.du - 2.0 * fit.A / fit.Ke;
+  // A straight backbone (one point beyond the origin) gives exactly 0 in
+  // real numbers, which rounding may leave a hair below: that is 0, not an
+  // elastic-plastic line that cannot hold the energy.
+  if (discriminant < 0.0 && discriminant >= -1e-12 * fit.du * fit.du) discriminant = 0.0;
   if (discriminant < 0.0) {
     fit.Py = 0.85 * fit.Ppeak;
     fit.Warnings.emplace_back(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "analysis/CycleDetection.h"
@@ -207,6 +208,14 @@ TEST(FitEeep, EdgesOfTheFit) {
   EXPECT_DOUBLE_EQ(stiffening->Py, 8.5);
   EXPECT_EQ(stiffening->Warnings.size(), 1u);
   EXPECT_EQ(rising->Warnings, stiffening->Warnings);
+  // a straight backbone is its own elastic-plastic line: Py is the peak, D is
+  // 1, on either side, whatever the rounding of du^2 - 2A/Ke
+  for (const BackbonePoint point : {BackbonePoint{11.354, 81.61}, {-11.525, -82.09}}) {
+    const std::optional<EeepFit> straight = FitEeep({{0, 0}, point});
+    EXPECT_NEAR(straight->Py, std::fabs(point.second), 1e-9);
+    EXPECT_NEAR(straight->D, 1.0, 1e-9);
+    EXPECT_EQ(straight->Warnings.size(), 1u);  // only the one about the first point
+  }
 }
 
 }  // namespace

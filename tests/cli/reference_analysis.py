@@ -23,7 +23,8 @@ def gen(x, digits):
 
 def pf(t): return (t if t.startswith('-') else ' ' + t) + ' '
 
-def analyse(data, tc=1, lc=4, dc=5, skip=0, ct=1.0, cl=1.0, cd=1.0):
+def read_series(data, tc=1, lc=4, dc=5, skip=0, ct=1.0, cl=1.0, cd=1.0):
+    """The sample count, the scaled series (1-based) and their extremes."""
     ct, cl, cd = f32(ct), f32(cl), f32(cd)
     if data.startswith(b'\xef\xbb\xbf'): data = data[3:]
     text = data.decode('latin-1')
@@ -75,7 +76,11 @@ def analyse(data, tc=1, lc=4, dc=5, skip=0, ct=1.0, cl=1.0, cd=1.0):
         if ex['TimeMin'] >= T[i]: ex['TimeMin'] = f32(T[i])
         if ex['DispMin'] >= D[i]: ex['DispMin'] = f32(D[i])
         if ex['LoadMin'] >= L[i]: ex['LoadMin'] = f32(L[i])
-    # cycles
+    return N, T, L, D, ex
+
+
+def cycle_starts(L, N):
+    """Every second sign change of the load (element 0 unused)."""
     starts = [0]; armed = 1; i = 2
     while i <= N:
         if L[i] * L[i-1] <= 0:
@@ -83,6 +88,14 @@ def analyse(data, tc=1, lc=4, dc=5, skip=0, ct=1.0, cl=1.0, cd=1.0):
             else: armed = 1
             i += 5
         i += 1
+    return starts
+
+
+def analyse(data, tc=1, lc=4, dc=5, skip=0, ct=1.0, cl=1.0, cd=1.0):
+    N, T, L, D, ex = read_series(data, tc, lc, dc, skip, ct, cl, cd)
+    ct = f32(ct)
+    # cycles
+    starts = cycle_starts(L, N)
     K = len(starts) - 1
     if K < 2: raise Exception('cycles')
     raw = (starts[K] - starts[1]) / (K - 1)

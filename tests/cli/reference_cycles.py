@@ -39,40 +39,19 @@ def whole(x):
     return str(x)
 
 
-class _Taken(Exception):
-    pass
-
-
 def read(data, skip=0, ct=1.0, cl=1.0, cd=1.0):
     """The scaled series (1-based Time, Load, Disp), the sample count, the
     default scan's cycle starts, and the run's summary line (None when the
-    analysis stops), all from reference_analysis.
-
-    reference_analysis.analyse keeps the series inside one function and then
-    writes the average cycle over their start, so they are copied at the one
-    moment they are complete and untouched: when its scan asks how many
-    starts it found. The module's own `len` is shadowed for that call only."""
-    seen = {}
-
-    def tap(x):
-        if type(x) is list and x and type(x[0]) is int:
-            frame = sys._getframe(1)
-            if frame.f_locals.get('starts') is x:
-                loc = frame.f_locals
-                seen.update(T=list(loc['T']), L=list(loc['L']), D=list(loc['D']), N=loc['N'], starts=list(x))
-        return len(x)
-
-    reference_analysis.len = tap
+    analysis stops), all from reference_analysis."""
     try:
-        try:
-            summary, _ = reference_analysis.analyse(data, skip=skip, ct=ct, cl=cl, cd=cd)
-        except Exception as error:  # a record the run cannot analyse; the series may still be there
-            if not seen:
-                raise NoResult('reading: %r' % error)
-            summary = None
-    finally:
-        del reference_analysis.len
-    return seen['T'], seen['L'], seen['D'], seen['N'], seen['starts'][1:], summary
+        N, T, L, D, _ = reference_analysis.read_series(data, skip=skip, ct=ct, cl=cl, cd=cd)
+    except Exception as error:
+        raise NoResult('reading: %r' % error)
+    try:
+        summary, _ = reference_analysis.analyse(data, skip=skip, ct=ct, cl=cl, cd=cd)
+    except Exception:  # a record the run cannot analyse
+        summary = None
+    return T, L, D, N, reference_analysis.cycle_starts(L, N)[1:], summary
 
 
 def default_changes(L, N):
@@ -247,6 +226,8 @@ def cycles_report(T, L, D, starts, tol):
         ad[s] = ds / C
         at[s] = T[first + s - 1] - T[first]
     average = loop_values(at, af, ad)
+    if None in (average['keq'], average['heq'], average['vmax']):
+        raise NoResult("the average cycle's keq, heq or Vmax cannot be computed")
     means = {}
     for key in ('keq', 'edc'):
         known = [r[key] for r in rows if r[key] is not None]
@@ -341,14 +322,13 @@ def backbone_of(levels, D):
 
 def interpolate(x0, y0, x1, y1, y):
     # the share of the segment's load rise first, then scaled to its
-    # displacement: the fits' last digits depend on this order, and on a
-    # backbone of one point (where du^2 - 2 A / Ke is 0 but for rounding)
-    # so does whether Py falls back to 0.85 x Ppeak
+    # displacement: the fits' last digits depend on this order
     return x0 + (y - y0) / (y1 - y0) * (x1 - x0)
 
 
 def eeep(points):
-    """The equivalent elastic-plastic fit of one backbone, on |Disp| and |Load|."""
+    """The equivalent elastic-plastic fit of one backbone, on |Disp| and |Load|;
+    None when there is nothing to fit."""
     if len(points) < 2:
         return None
     x = [abs(p[0]) for p in points]
@@ -359,6 +339,8 @@ def eeep(points):
         if y[k] > y[kp]:
             kp = k
     peak = y[kp]
+    if peak == 0:  # a backbone that carries no load has no fit: Ke and du would be 0 / 0
+        return None
     warnings = []
     t40 = 0.4 * peak
     k = 1
@@ -381,6 +363,10 @@ def eeep(points):
         else:
             A += (x[k] - x[k - 1]) * (y[k - 1] + y[k]) / 2
     under = du * du - 2 * A / Ke
+    # a straight backbone gives 0 in real numbers; rounding a hair below it
+    # is still 0, not a line that cannot hold the energy
+    if -1e-12 * du * du <= under < 0:
+        under = 0.0
     if under < 0:
         Py = 0.85 * peak
         warnings.append('0.85')
