@@ -84,8 +84,9 @@ void LevelStiffness(std::vector<Level>& levels, const std::vector<Excursion>& ex
     if (partner == nullptr) continue;
     const Excursion& positive = sign > 0 ? own : *partner;
     const Excursion& negative = sign > 0 ? *partner : own;
-    const double keq =
-        (positive.PeakLoad - negative.PeakLoad) / (positive.PeakDisp - negative.PeakDisp);
+    const double dispRange = positive.PeakDisp - negative.PeakDisp;
+    if (dispRange == 0.0) continue;  // no secant without a displacement
+    const double keq = (positive.PeakLoad - negative.PeakLoad) / dispRange;
     if (std::isfinite(keq)) levels[own.Level - 1].keq = keq;
   }
   const std::optional<double> first = levels.empty() ? std::nullopt : levels.front().keq;

@@ -173,6 +173,17 @@ TEST(FindLevels, WhatCannotBeDividedIsNothing) {
   ASSERT_EQ(level.StrengthRatios.size(), 1u);
   EXPECT_FALSE(level.StrengthRatios[0]);
   EXPECT_FALSE(level.keq);  // no positive primary beside it
+
+  // primaries side by side, but no displacement: no secant
+  SampleSeries still;
+  still.SampleCount = 6;
+  still.Time = {0, 1, 2, 3, 4, 5, 6};
+  still.Load = {0, -1, 1, 1, -1, -1, 1};
+  still.Disp.assign(7, 0.0);
+  const LevelReport flat = FindLevels(still, {2, 4, 6}, 0.10);
+  ASSERT_EQ(flat.Positive.Levels.size(), 1u);
+  EXPECT_FALSE(flat.Positive.Levels[0].keq);
+  EXPECT_FALSE(flat.Negative.Levels[0].keq);
 }
 
 TEST(FitEeep, TheWorkedExample) {
