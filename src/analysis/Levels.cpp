@@ -212,6 +212,9 @@ std::optional<EeepFit> FitEeep(const std::vector<BackbonePoint>& backbone) {
     fit.Py = fit.Ke * (fit.du - std::sqrt(discriminant));
   }
   fit.dy = fit.Py / fit.Ke;
+  // an elastic stiffness so steep that the yield displacement rounds to 0
+  // leaves no ductility to report: no fit
+  if (!std::isfinite(fit.Ke) || !(fit.dy > 0.0)) return std::nullopt;
   fit.D = fit.du / fit.dy;
   return fit;
 }

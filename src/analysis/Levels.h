@@ -79,7 +79,7 @@ LevelReport FindLevels(const SampleSeries& series, const std::vector<std::size_t
                        double tolerance);
 
 // The fit of a backbone that starts at (0, 0); nothing when it has no other
-// point or no load.
+// point, no load, or a yield displacement that rounds to 0.
 std::optional<EeepFit> FitEeep(const std::vector<BackbonePoint>& backbone);
 
 }  // namespace hystrel

@@ -207,6 +207,8 @@ TEST(FitEeep, TheWorkedExample) {
 TEST(FitEeep, EdgesOfTheFit) {
   EXPECT_FALSE(FitEeep({{0, 0}}));
   EXPECT_FALSE(FitEeep({{0, 0}, {1, 0}}));
+  // so steep at first that the yield displacement rounds to 0
+  EXPECT_FALSE(FitEeep({{0, 0}, {1e-300, 1}, {1, 1}}));
   // never falling to 80 %: du is the last point
   const std::optional<EeepFit> rising = FitEeep({{0, 0}, {1, 2}, {2, 10}});
   EXPECT_DOUBLE_EQ(rising->du, 2);

@@ -373,6 +373,8 @@ def eeep(points):
     else:
         Py = Ke * (du - math.sqrt(under))
     dy = Py / Ke
+    if not math.isfinite(Ke) or not dy > 0:  # a yield displacement that rounds to 0: no fit
+        return None
     return dict(Ppeak=peak, Ke=Ke, du=du, A=A, Py=Py, dy=dy, D=du / dy, warnings=warnings)
 
 
