@@ -53,6 +53,12 @@ QWidget* CreateControl(const ControlRow& row, QWidget* parent) {
     case ControlKind::Button: {
       auto* button = new QPushButton(text, parent);
       ApplyColours(*button, look, QPalette::ButtonText, QPalette::Button);
+      {
+        // a button that cannot be pressed shows it, as desktop buttons do
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+        button->setPalette(palette);
+      }
       button->setAutoDefault(false);
       button->setDefault(Has(look, kDefaultButton));
       if (Has(look, kCancelButton)) {

@@ -1,11 +1,17 @@
 #include "ui/MainWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
+#include <QUrl>
 #include <exception>
 
 #include "analysis/AnalysisRun.h"
@@ -36,6 +42,7 @@ void ClearBoxes(std::initializer_list<QLineEdit*> boxes) {
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
+  setAcceptDrops(true);
   setWindowTitle(QStringLiteral("Hystrel"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -164,9 +171,43 @@ void MainWindow::OnFileOpen() {
   ClearAll(Charts());
 }
 
+void MainWindow::OpenFile(const QString& path) {
+  if (runInProgress_) return;
+  ClearBoxes({statusLine_, vmaxBox_, keqBox_, heqBox_, periodBox_, inputPathBox_, outputPathBox_});
+  settings_.InputPath = QFileInfo(path).absoluteFilePath().toStdString();
+  LoadPreview();
+  startButton_->setEnabled(true);
+  ClearAll(Charts());
+}
+
+namespace {
+
+// The one local file that a drag brings, if that is what it brings.
+std::optional<QString> DraggedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+  const QUrl url = data->urls().front();
+  if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile()) return std::nullopt;
+  return url.toLocalFile();
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!runInProgress_ && DraggedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  if (const auto file = DraggedFile(event->mimeData())) {
+    event->acceptProposedAction();
+    OpenFile(*file);
+  }
+}
+
 void MainWindow::OnStart() {
   if (runInProgress_) return;  // Start during a yield does not start a second run
   runInProgress_ = true;
+  // the clicks that a run ignores are no mystery with the busy cursor
+  QApplication::setOverrideCursor(Qt::BusyCursor);
   try {
     const RunOutcome outcome = AnalysisRun(settings_, *this).Run();
     if (!outcome.NoInput) cyclesWindow_->ShowOutcome(outcome);
@@ -180,6 +221,7 @@ void MainWindow::OnStart() {
     statusLine_->clear();
     ShowExclamation(this, Text(failure.what()), QString::fromLatin1(kErrorCaption));
   }
+  QApplication::restoreOverrideCursor();
   runInProgress_ = false;
   if (exitRequested_) {
     exitRequested_ = false;
@@ -216,7 +258,9 @@ void MainWindow::LoadPreview() {
     return;
   }
   for (qsizetype k = 0; k < preview.Lines.size(); ++k) {
-    previewRows_[static_cast<std::size_t>(k)]->setText(preview.Lines[k]);
+    QLineEdit* row = previewRows_[static_cast<std::size_t>(k)];
+    row->setText(preview.Lines[k]);
+    row->setCursorPosition(0);  // a line longer than the row shows its first columns
   }
 }
 
@@ -244,6 +288,8 @@ void MainWindow::ShowResult(ResultIndex index, const std::string& text) {
       periodBox_->setText(Text(text));
       break;
   }
+  // a value longer than its box shows its first digits
+  for (QLineEdit* box : {vmaxBox_, keqBox_, heqBox_, periodBox_}) box->setCursorPosition(0);
 }
 
 void MainWindow::ThrowIfExitRequested() const {

@@ -40,6 +40,11 @@ class MainWindow final : public QWidget, public RunView {
   // past the last line read keep their text.
   void LoadPreview();
 
+  // Chooses a data file as the dialog does (from the command line, or a
+  // file dropped on the window): the boxes of the last run are emptied, the
+  // preview is loaded and Start is enabled. Ignored during a run.
+  void OpenFile(const QString& path);
+
   // RunView
   void SetStatus(const std::string& text) override;
   void ShowPaths(const std::string& input, const std::string& output) override;
@@ -50,6 +55,8 @@ class MainWindow final : public QWidget, public RunView {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void ConnectParameterBoxes();

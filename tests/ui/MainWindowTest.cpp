@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QUrl>
 
 #include "ModalAction.h"
 #include "UiDriving.h"
@@ -352,6 +357,55 @@ TEST_F(MainWindowTest, ExitOrTheCloseBoxDuringARunEndItAndClose) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("run1.pda")));
     EXPECT_EQ(OpenFilesUnder(dir.Path()), 0);
   }
+}
+
+TEST_F(MainWindowTest, ADroppedFileIsChosenAsTheDialogWouldChooseIt) {
+  const auto drop = [&](const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &dropped);
+    return true;
+  };
+  const std::string data = dir.Write("dropped.csv", ReadFixture());
+  EXPECT_FALSE(drop({QUrl::fromLocalFile(QString::fromStdString(dir.Path().string()))}));
+  EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.org/run1.csv"))}));
+  EXPECT_FALSE(Button("Command1")->isEnabled());
+  ASSERT_TRUE(drop({QUrl::fromLocalFile(QString::fromStdString(data))}));
+  EXPECT_EQ(window.Settings().InputPath, data);
+  EXPECT_EQ(Preview()[0], "time,step,temp,load,disp");
+  EXPECT_TRUE(Button("Command1")->isEnabled());
+}
+
+TEST_F(MainWindowTest, LongTextsShowTheirStartAndDisabledButtonsLookDisabled) {
+  const QString wide =
+      QStringLiteral("0.00,1,21.50,3.923,-1.757,") + QString(300, QLatin1Char('9'));
+  window.OpenFile(QString::fromStdString(dir.Write("wide.csv", wide.toStdString() + "\r\n")));
+  EXPECT_EQ(Box("Text11_0")->text(), wide);
+  EXPECT_EQ(Box("Text11_0")->cursorPosition(), 0);  // the first columns are in view
+  const QPalette palette = Button("Command1")->palette();
+  EXPECT_NE(palette.color(QPalette::Disabled, QPalette::ButtonText),
+            palette.color(QPalette::Active, QPalette::ButtonText));
+}
+
+TEST_F(MainWindowTest, ARunShowsTheBusyCursor) {
+  Type("Text10", "1");
+  Choose(dir.Write("run1.csv", ReadFixture()));
+  std::optional<Qt::CursorShape> during;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (window.RunInProgress() && QApplication::overrideCursor() != nullptr) {
+      during = QApplication::overrideCursor()->shape();
+    }
+  });
+  poll.start(0);
+  Click("Command1");
+  EXPECT_EQ(during, Qt::BusyCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Box("Text14")->cursorPosition(), 0);
 }
 
 TEST_F(MainWindowTest, ExitOutsideARunClosesAtOnce) {
