@@ -208,6 +208,9 @@ void MainWindow::OnStart() {
   runInProgress_ = true;
   // the clicks that a run ignores are no mystery with the busy cursor
   QApplication::setOverrideCursor(Qt::BusyCursor);
+  // the values of an earlier run are not this run's: a run that fails must
+  // not leave them beside its paths (with no file chosen, nothing changes)
+  if (!settings_.InputPath.empty()) ClearBoxes({vmaxBox_, keqBox_, heqBox_, periodBox_});
   try {
     const RunOutcome outcome = AnalysisRun(settings_, *this).Run();
     if (!outcome.NoInput) cyclesWindow_->ShowOutcome(outcome);

@@ -391,6 +391,18 @@ TEST_F(MainWindowTest, LongTextsShowTheirStartAndDisabledButtonsLookDisabled) {
             palette.color(QPalette::Active, QPalette::ButtonText));
 }
 
+TEST_F(MainWindowTest, AFailedRunLeavesNoValuesOfAnEarlierRun) {
+  Type("Text10", "1");
+  Choose(dir.Write("run1.csv", ReadFixture()));
+  Click("Command1");
+  ASSERT_FALSE(BoxText("Text12").isEmpty());
+  Type("Text4", "2");  // the step column never changes sign: no cycles
+  MessageCatcher message;
+  Click("Command1");
+  EXPECT_TRUE(message.Seen());
+  EXPECT_EQ(Results(), QStringList({"", "", "", ""}));
+}
+
 TEST_F(MainWindowTest, ARunShowsTheBusyCursor) {
   Type("Text10", "1");
   Choose(dir.Write("run1.csv", ReadFixture()));
