@@ -93,11 +93,27 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   fileOpenButton_->setFocus();
 }
 
+namespace {
+
+// A red frame and a tooltip on a box whose text is not the value in use.
+void MarkUnapplied(QLineEdit& box, std::int16_t setting) {
+  if (TextIsSetting(box.text().toStdString(), setting)) {
+    box.setStyleSheet(QString());
+    box.setToolTip(QString());
+    return;
+  }
+  box.setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid #d00000; }"));
+  box.setToolTip(QStringLiteral("The value in use is %1.").arg(setting));
+}
+
+}  // namespace
+
 void MainWindow::ConnectParameterBoxes() {
   // Every change of a box, each keystroke included, updates its setting.
   const auto column = [this](QLineEdit* box, std::int16_t AnalysisSettings::*setting) {
-    connect(box, &QLineEdit::textChanged, this, [this, setting](const QString& text) {
+    connect(box, &QLineEdit::textChanged, this, [this, box, setting](const QString& text) {
       settings_.*setting = ColumnSetting(text.toStdString(), settings_.*setting);
+      MarkUnapplied(*box, settings_.*setting);
     });
   };
   column(timeColumnBox_, &AnalysisSettings::TimeColumn);
@@ -105,6 +121,7 @@ void MainWindow::ConnectParameterBoxes() {
   column(dispColumnBox_, &AnalysisSettings::DispColumn);
   connect(skipLinesBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
     settings_.SkipLines = SkipSetting(text.toStdString(), settings_.SkipLines);
+    MarkUnapplied(*skipLinesBox_, settings_.SkipLines);
   });
   // the run converts a coefficient's text when it starts
   const auto coefficient = [this](QLineEdit* box, std::string CoefficientTexts::*setting) {

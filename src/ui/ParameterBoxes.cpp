@@ -37,6 +37,10 @@ std::optional<double> DecimalValue(std::string_view text) {
 
 }  // namespace
 
+bool TextIsSetting(std::string_view text, std::int16_t setting) {
+  return Trimmed(text) == std::to_string(setting);
+}
+
 NoiseBandChoice NoiseBandSetting(std::string_view text, NoiseBandChoice current) {
   const std::string_view trimmed = Trimmed(text);
   if (trimmed.size() == 4) {

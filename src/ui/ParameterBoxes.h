@@ -14,6 +14,11 @@ std::int16_t ColumnSetting(std::string_view text, std::int16_t current);
 // becomes 0.
 std::int16_t SkipSetting(std::string_view text, std::int16_t current);
 
+// True when a box's text says exactly the whole number in use (blanks
+// around it aside): otherwise the box is marked, so that a value that was
+// rounded, corrected or refused is no surprise.
+bool TextIsSetting(std::string_view text, std::int16_t setting);
+
 // The noise band box: "auto" (any letter case, blanks around it) chooses
 // the band from the record; a fraction from 0 up to 1 is the band itself (0:
 // every sign change counts). Anything else leaves the setting as it was.

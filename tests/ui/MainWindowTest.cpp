@@ -176,6 +176,12 @@ TEST_F(MainWindowTest, ParameterBoxesApplyTheirRuleAtEveryKeystroke) {
   EXPECT_EQ(settings.LoadColumn, 4000);
   Type("Text10", "70000");
   EXPECT_EQ(settings.SkipLines, 7000);
+  // a box whose text is not the value in use says so
+  EXPECT_EQ(Box("Text10")->toolTip(), "The value in use is 7000.");
+  EXPECT_FALSE(Box("Text10")->styleSheet().isEmpty());
+  Type("Text10", "12");
+  EXPECT_TRUE(Box("Text10")->toolTip().isEmpty());
+  EXPECT_TRUE(Box("Text10")->styleSheet().isEmpty());
   // the coefficient boxes keep their text; the run converts it when it starts
   Type("Text7", " -2.5e1x");
   EXPECT_EQ(settings.Coefficients.Load, " -2.5e1x");

@@ -26,6 +26,16 @@ TEST(ParameterBoxes, ColumnAndSkipRules) {
   }
 }
 
+TEST(ParameterBoxes, ATextIsTheSettingOnlyWhenItSaysIt) {
+  EXPECT_TRUE(TextIsSetting("4", 4));
+  EXPECT_TRUE(TextIsSetting(" 4 ", 4));
+  EXPECT_FALSE(TextIsSetting("2.5", 2));   // rounded
+  EXPECT_FALSE(TextIsSetting("word", 1));  // no number
+  EXPECT_FALSE(TextIsSetting("", 1));
+  EXPECT_FALSE(TextIsSetting("40000", 4000));  // too large: the setting stayed
+  EXPECT_FALSE(TextIsSetting("04", 4));
+}
+
 TEST(ParameterBoxes, NoiseBandAndToleranceRules) {
   const NoiseBandChoice current{0.07, false};
   const struct {
