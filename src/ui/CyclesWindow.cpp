@@ -167,7 +167,7 @@ CyclesWindow::CyclesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
           &CyclesWindow::OnSelectionChanged);
   connect(copyButton_, &QPushButton::clicked, this,
           [this] { QApplication::clipboard()->setText(TableText()); });
-  connect(saveButton_, &QPushButton::clicked, this, &CyclesWindow::OnSave);
+  connect(saveButton_, &QPushButton::clicked, this, &CyclesWindow::SaveTableAs);
   RunOutcome none;
   none.NoInput = true;
   ShowOutcome(none);
@@ -364,8 +364,13 @@ bool CyclesWindow::SaveTable(const QString& path, QString& error) const {
   }
 }
 
-void CyclesWindow::OnSave() {
-  if (!outcome_) return;
+void CyclesWindow::SaveTableAs() {
+  if (!outcome_) {
+    ShowExclamation(parentWidget() != nullptr ? parentWidget() : this,
+                    QStringLiteral("No run has finished yet: there is no cycle table to save."),
+                    QString::fromLatin1(kProgramTitle));
+    return;
+  }
   const QString suggested = QString::fromStdString(CycleTablePathFor(outcome_->OutputPath));
   const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the cycle table"),
                                                     suggested, QStringLiteral("CSV files (*.csv)"));

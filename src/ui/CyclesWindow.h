@@ -46,13 +46,14 @@ class CyclesWindow final : public QWidget {
   bool SaveTable(const QString& path, QString& error) const;
   // The table as tab-separated text, as Copy puts it on the clipboard.
   QString TableText() const;
+  // Asks where to save the cycle table, and saves it (nothing before a run).
+  void SaveTableAs();
 
  private:
   void FillTables();
   void DrawLoops();
   void DrawTrends();
   void OnSelectionChanged();
-  void OnSave();
 
   std::optional<RunOutcome> outcome_;
   std::size_t highlighted_ = 0;

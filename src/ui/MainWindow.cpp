@@ -8,10 +8,12 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
-#include <QShortcut>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <exception>
 
 #include "analysis/AnalysisRun.h"
@@ -25,6 +27,7 @@
 #include "ui/OpenSaveDialog.h"
 #include "ui/ParameterBoxes.h"
 #include "ui/PreviewLoader.h"
+#include "ui/Twips.h"
 #include "ui/WindowPlacement.h"
 
 namespace hystrel::ui {
@@ -48,7 +51,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
 
-  const FormControls controls = BuildForm(*this, MainFormTable());
+  // the form keeps its size and its controls' places below the menu bar
+  auto* form = new QWidget(this);
+  form->setObjectName(QStringLiteral("formSurface"));
+  form->setFixedSize(TwipsToPixels(kMainFormWidth), TwipsToPixels(kMainFormHeight));
+  const FormControls controls = BuildForm(*form, MainFormTable());
   fileOpenButton_ = controls.Get<QPushButton>("Command2");
   startButton_ = controls.Get<QPushButton>("Command1");
   exitButton_ = controls.Get<QPushButton>("Command4");
@@ -81,14 +88,17 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   cyclesWindow_ = new CyclesWindow(this);
   ConnectParameterBoxes();
   ConnectCycleFinding();
-  connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+L")), this), &QShortcut::activated, this,
-          &MainWindow::ShowCycles);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(BuildMenus());
+  layout->addWidget(form);
   connect(fileOpenButton_, &QPushButton::clicked, this, &MainWindow::OnFileOpen);
   connect(startButton_, &QPushButton::clicked, this, &MainWindow::OnStart);
   connect(exitButton_, &QPushButton::clicked, this, &MainWindow::OnExit);
 
   // The load event.
-  PlaceFixedForm(*this, kMainFormWidth, kMainFormHeight);
+  PlaceFixedForm(*this, kMainFormWidth, kMainFormHeight, kMenuBarHeight);
   SetDefaults();
   fileOpenButton_->setFocus();
 }
@@ -146,6 +156,59 @@ void MainWindow::ConnectCycleFinding() {
           [this](const QString& text) {
             settings_.FlagTolerance = ToleranceSetting(text.toStdString(), settings_.FlagTolerance);
           });
+}
+
+QMenuBar* MainWindow::BuildMenus() {
+  auto* bar = new QMenuBar(this);
+  bar->setObjectName(QStringLiteral("menuBar"));
+  bar->setFixedHeight(kMenuBarHeight);
+  const auto item = [this](QMenu* menu, const QString& text, const QString& keys, auto slot) {
+    QAction* action = menu->addAction(text);
+    if (!keys.isEmpty()) action->setShortcut(QKeySequence(keys));
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+  };
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
+  item(file, QStringLiteral("&Open..."), QStringLiteral("Ctrl+O"), [this] {
+    if (fileOpenButton_->isEnabled()) OnFileOpen();
+  });
+  item(file, QStringLiteral("Export cycle &table..."), QString(),
+       [this] { cyclesWindow_->SaveTableAs(); });
+  file->addSeparator();
+  item(file, QStringLiteral("&Quit"), QStringLiteral("Ctrl+Q"), [this] { OnExit(); });
+  QMenu* analysis = bar->addMenu(QStringLiteral("&Analysis"));
+  // as the Start button: nothing before the file dialog has been shown once
+  item(analysis, QStringLiteral("&Start"), QStringLiteral("F5"), [this] {
+    if (startButton_->isEnabled()) OnStart();
+  });
+  QMenu* view = bar->addMenu(QStringLiteral("&View"));
+  item(view, QStringLiteral("&Cycles..."), QStringLiteral("Ctrl+L"), [this] { ShowCycles(); });
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  item(help, QStringLiteral("&Keyboard shortcuts"), QString(), [this] { ShowShortcuts(); });
+  item(help, QStringLiteral("&About Hystrel"), QString(), [this] { ShowAbout(); });
+  return bar;
+}
+
+void MainWindow::ShowShortcuts() {
+  ShowInformation(this,
+                  QStringLiteral("Ctrl+O\tOpen a data file (File Open)\n"
+                                 "F5\tStart the analysis (Start)\n"
+                                 "Ctrl+L\tThe Cycles window: every cycle and the levels\n"
+                                 "Ctrl+Q\tQuit (Exit)\n\n"
+                                 "A data file can also be dropped on the window."),
+                  QStringLiteral("Keyboard shortcuts"));
+}
+
+void MainWindow::ShowAbout() {
+  ShowInformation(
+      this,
+      QStringLiteral(
+          "Hystrel %1\n\nAnalyses cyclic loading tests: the averaged cycle with Vmax, keq, "
+          "heq and Period, every cycle, and the levels of step-up tests.\n\n"
+          "Released under the MIT licence. Uses Qt 6 (LGPL v3); the batch tool "
+          "hystrel-cli uses CLI11 (BSD 3-clause) and nlohmann-json (MIT).")
+          .arg(QString::fromLatin1(HYSTREL_VERSION)),
+      QStringLiteral("About Hystrel"));
 }
 
 void MainWindow::ShowCycles() {

@@ -8,6 +8,7 @@
 #include "ui/MainFormLayout.h"
 
 class QLineEdit;
+class QMenuBar;
 class QPushButton;
 
 namespace hystrel {
@@ -17,6 +18,10 @@ class ChartWidget;
 namespace hystrel::ui {
 
 class CyclesWindow;
+
+// The menu bar above the form: its height is fixed, so that the form's
+// controls sit at the same places on every machine.
+inline constexpr int kMenuBarHeight = 22;
 
 // The program's main window (Form1): parameter boxes that keep the settings
 // up to date, File Open, Start and Exit, the status and result boxes, the
@@ -61,6 +66,9 @@ class MainWindow final : public QWidget, public RunView {
  private:
   void ConnectParameterBoxes();
   void ConnectCycleFinding();
+  QMenuBar* BuildMenus();
+  void ShowShortcuts();
+  void ShowAbout();
   void SetDefaults();
   void OnFileOpen();
   void OnStart();

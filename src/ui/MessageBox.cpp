@@ -11,4 +11,9 @@ void ShowExclamation(QWidget* parent, const QString& text, const QString& captio
   box.exec();
 }
 
+void ShowInformation(QWidget* parent, const QString& text, const QString& caption) {
+  QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
 }  // namespace hystrel::ui

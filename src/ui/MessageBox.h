@@ -17,4 +17,7 @@ inline constexpr const char* kErrorCaption = "Error";
 void ShowExclamation(QWidget* parent, const QString& text, const QString& caption,
                      const QString& detail = {});
 
+// A modal message box with the information icon and one OK button.
+void ShowInformation(QWidget* parent, const QString& text, const QString& caption);
+
 }  // namespace hystrel::ui

@@ -8,9 +8,9 @@
 
 namespace hystrel::ui {
 
-void PlaceFixedForm(QWidget& window, int widthTwips, int heightTwips) {
+void PlaceFixedForm(QWidget& window, int widthTwips, int heightTwips, int extraPixelsAbove) {
   const int width = TwipsToPixels(widthTwips);
-  const int height = TwipsToPixels(heightTwips);
+  const int height = TwipsToPixels(heightTwips) + extraPixelsAbove;
   window.setFixedSize(width, height);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();

@@ -8,12 +8,15 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
+#include <map>
 
 #include "ModalAction.h"
 #include "UiDriving.h"
@@ -96,7 +99,9 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StartsWithTheDefaultsAndEmptyBoxes) {
   EXPECT_EQ(window.windowTitle(), "Hystrel");
-  EXPECT_EQ(window.size(), QSize(725, 503));
+  // the form keeps its size below the menu bar
+  EXPECT_EQ(window.findChild<QWidget*>("formSurface")->size(), QSize(725, 503));
+  EXPECT_EQ(window.size(), QSize(725, 503 + kMenuBarHeight));
   EXPECT_FALSE(Button("Command1")->isEnabled());
   const QStringList parameters = {BoxText("Text3"), BoxText("Text4"), BoxText("Text5"),
                                   BoxText("Text6"), BoxText("Text7"), BoxText("Text8"),
@@ -424,6 +429,49 @@ TEST_F(MainWindowTest, ARunShowsTheBusyCursor) {
   EXPECT_EQ(during, Qt::BusyCursor);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(Box("Text14")->cursorPosition(), 0);
+}
+
+TEST_F(MainWindowTest, TheMenusDoWhatTheButtonsDo) {
+  QMenuBar* bar = window.findChild<QMenuBar*>("menuBar");
+  ASSERT_NE(bar, nullptr);
+  std::map<QString, QAction*> items;
+  QStringList menus;
+  for (QAction* menu : bar->actions()) {
+    menus << menu->text();
+    for (QAction* item : menu->menu()->actions()) {
+      if (!item->isSeparator()) items[item->text()] = item;
+    }
+  }
+  EXPECT_EQ(menus, QStringList({"&File", "&Analysis", "&View", "&Help"}));
+  const std::pair<const char*, const char*> keys[] = {
+      {"&Open...", "Ctrl+O"}, {"&Start", "F5"}, {"&Cycles...", "Ctrl+L"}, {"&Quit", "Ctrl+Q"}};
+  for (const auto& [text, key] : keys) {
+    ASSERT_TRUE(items.count(text)) << text;
+    EXPECT_EQ(items[text]->shortcut(), QKeySequence(QString::fromLatin1(key))) << text;
+  }
+  // Start does nothing before the file dialog has been shown once, as the button
+  items["&Start"]->trigger();
+  EXPECT_TRUE(BoxText("Text1").isEmpty());
+  // Open shows the file dialog; then Start runs
+  Type("Text10", "1");
+  const std::string data = dir.Write("menu.csv", ReadFixture());
+  QDir::setCurrent(QString::fromStdString(dir.Path().string()));
+  {
+    ModalAction choose("frmOpenSave", [](QWidget& dialog) {
+      DoubleClickItem(*dialog.findChild<QListWidget*>("filOpenSave"), "menu.csv");
+    });
+    items["&Open..."]->trigger();
+    EXPECT_TRUE(choose.Seen());
+  }
+  items["&Start"]->trigger();
+  EXPECT_EQ(BoxText("Text1"), "Finish");
+  // About names the licence
+  MessageCatcher about;
+  items["&About Hystrel"]->trigger();
+  ASSERT_TRUE(about.Seen());
+  EXPECT_TRUE(about.text->contains("MIT licence")) << about.text->toStdString();
+  items["&Quit"]->trigger();
+  EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(MainWindowTest, ExitOutsideARunClosesAtOnce) {

@@ -7,8 +7,10 @@
 set -eu
 
 if [ "${1:-}" = "--inside-x" ]; then
-  # Runs inside xvfb-run. Positions are the form's, in pixels (15 twips each).
+  # Runs inside xvfb-run. Positions are the form's, in pixels (15 twips each),
+  # below the menu bar of 22 pixels.
   program=$2 folder=$3
+  menu=22
   cd "$folder"  # the file dialog opens at the program's current directory
   "$program" &
   pid=$!
@@ -16,11 +18,11 @@ if [ "${1:-}" = "--inside-x" ]; then
   [ -n "$window" ] || { echo "FAIL: no main window"; exit 1; }
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   # "Skip line" box (Text10 at 360, 3720 twips): replace 0 by 1
-  xdotool mousemove --window "$window" 84 257 click 1
+  xdotool mousemove --window "$window" 84 $((257 + menu)) click 1
   xdotool key --window "$window" ctrl+a
   xdotool type --window "$window" 1
   # File Open (Command2 at 240, 120 twips)
-  xdotool mousemove --window "$window" 48 24 click 1
+  xdotool mousemove --window "$window" 48 $((24 + menu)) click 1
   dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Data File Open$' | head -n 1)
   [ -n "$dialog" ] || { echo "FAIL: no file dialog"; kill "$pid"; exit 1; }
   # the first file of the list (filOpenSave at 120, 720 twips)
@@ -31,14 +33,14 @@ if [ "${1:-}" = "--inside-x" ]; then
     sleep 0.1
   done
   # Start (Command1 at 1320, 120 twips), then wait for the result file
-  xdotool mousemove --window "$window" 120 24 click 1
+  xdotool mousemove --window "$window" 120 $((24 + menu)) click 1
   for _ in $(seq 300); do
     [ -f run1.pda ] && [ "$(wc -l < run1.pda)" -gt 5 ] && break
     sleep 0.1
   done
   sleep 0.5
   # Exit (Command4 at 9600, 120 twips) ends the program
-  xdotool mousemove --window "$window" 676 24 click 1
+  xdotool mousemove --window "$window" 676 $((24 + menu)) click 1
   for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
