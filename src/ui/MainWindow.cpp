@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
@@ -27,6 +28,7 @@
 #include "ui/OpenSaveDialog.h"
 #include "ui/ParameterBoxes.h"
 #include "ui/PreviewLoader.h"
+#include "ui/RememberedSettings.h"
 #include "ui/Twips.h"
 #include "ui/WindowPlacement.h"
 
@@ -43,7 +45,8 @@ void ClearBoxes(std::initializer_list<QLineEdit*> boxes) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+MainWindow::MainWindow(QWidget* parent, std::unique_ptr<QSettings> store) : QWidget(parent) {
+  if (store) memory_ = std::make_unique<RememberedSettings>(std::move(store));
   setObjectName(QStringLiteral("Form1"));
   setAcceptDrops(true);
   setWindowTitle(QStringLiteral("Hystrel"));
@@ -100,6 +103,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   // The load event.
   PlaceFixedForm(*this, kMainFormWidth, kMainFormHeight, kMenuBarHeight);
   SetDefaults();
+  Recall();
   fileOpenButton_->setFocus();
 }
 
@@ -172,6 +176,9 @@ QMenuBar* MainWindow::BuildMenus() {
   item(file, QStringLiteral("&Open..."), QStringLiteral("Ctrl+O"), [this] {
     if (fileOpenButton_->isEnabled()) OnFileOpen();
   });
+  recentMenu_ = file->addMenu(QStringLiteral("&Recent files"));
+  recentMenu_->setObjectName(QStringLiteral("recentFiles"));
+  FillRecentMenu();
   item(file, QStringLiteral("Export cycle &table..."), QString(),
        [this] { cyclesWindow_->SaveTableAs(); });
   file->addSeparator();
@@ -181,12 +188,83 @@ QMenuBar* MainWindow::BuildMenus() {
   item(analysis, QStringLiteral("&Start"), QStringLiteral("F5"), [this] {
     if (startButton_->isEnabled()) OnStart();
   });
+  item(analysis, QStringLiteral("&Restore defaults"), QString(), [this] { RestoreDefaults(); });
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
   item(view, QStringLiteral("&Cycles..."), QStringLiteral("Ctrl+L"), [this] { ShowCycles(); });
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   item(help, QStringLiteral("&Keyboard shortcuts"), QString(), [this] { ShowShortcuts(); });
   item(help, QStringLiteral("&About Hystrel"), QString(), [this] { ShowAbout(); });
   return bar;
+}
+
+MainWindow::~MainWindow() = default;
+
+std::vector<QLineEdit*> MainWindow::RememberedBoxes() const {
+  return {timeColumnBox_,
+          loadColumnBox_,
+          dispColumnBox_,
+          timeCoefficientBox_,
+          loadCoefficientBox_,
+          dispCoefficientBox_,
+          skipLinesBox_,
+          cyclesWindow_->NoiseBandBox(),
+          cyclesWindow_->ToleranceBox()};
+}
+
+void MainWindow::Recall() {
+  if (!memory_) return;
+  const WindowMemory memory = memory_->Read();
+  for (const auto& [name, text] : memory.Boxes) {
+    for (QLineEdit* box : RememberedBoxes()) {
+      if (box->objectName() == name) box->setText(text);
+    }
+  }
+  // the file dialog opens where it was left
+  if (!memory.Folder.isEmpty()) QDir::setCurrent(memory.Folder);
+  recentFiles_ = memory.RecentFiles;
+  FillRecentMenu();
+  if (memory.Position) move(*memory.Position);
+}
+
+void MainWindow::Remember() {
+  if (!memory_) return;
+  WindowMemory memory;
+  for (QLineEdit* box : RememberedBoxes())
+    memory.Boxes.emplace_back(box->objectName(), box->text());
+  memory.Folder = QDir::currentPath();
+  memory.RecentFiles = recentFiles_;
+  memory.Position = pos();
+  memory_->Write(memory);
+}
+
+void MainWindow::RestoreDefaults() {
+  if (runInProgress_) return;
+  const AnalysisSettings defaults;
+  timeColumnBox_->setText(QString::number(defaults.TimeColumn));
+  loadColumnBox_->setText(QString::number(defaults.LoadColumn));
+  dispColumnBox_->setText(QString::number(defaults.DispColumn));
+  timeCoefficientBox_->setText(Text(defaults.Coefficients.Time));
+  loadCoefficientBox_->setText(Text(defaults.Coefficients.Load));
+  dispCoefficientBox_->setText(Text(defaults.Coefficients.Disp));
+  skipLinesBox_->setText(QString::number(defaults.SkipLines));
+  cyclesWindow_->NoiseBandBox()->setText(Text(DoubleText(defaults.NoiseBand)));
+  cyclesWindow_->ToleranceBox()->setText(Text(DoubleText(defaults.FlagTolerance)));
+}
+
+void MainWindow::AddRecentFile(const QString& path) {
+  recentFiles_ = WithRecentFile(recentFiles_, path);
+  FillRecentMenu();
+  Remember();
+}
+
+void MainWindow::FillRecentMenu() {
+  if (recentMenu_ == nullptr) return;
+  recentMenu_->clear();
+  for (const QString& file : recentFiles_) {
+    connect(recentMenu_->addAction(QDir::toNativeSeparators(file)), &QAction::triggered, this,
+            [this, file] { OpenFile(file); });
+  }
+  recentMenu_->setEnabled(!recentFiles_.isEmpty());
 }
 
 void MainWindow::ShowShortcuts() {
@@ -218,16 +296,7 @@ void MainWindow::ShowCycles() {
 }
 
 void MainWindow::SetDefaults() {
-  const AnalysisSettings defaults;
-  timeColumnBox_->setText(QString::number(defaults.TimeColumn));
-  loadColumnBox_->setText(QString::number(defaults.LoadColumn));
-  dispColumnBox_->setText(QString::number(defaults.DispColumn));
-  timeCoefficientBox_->setText(Text(defaults.Coefficients.Time));
-  loadCoefficientBox_->setText(Text(defaults.Coefficients.Load));
-  dispCoefficientBox_->setText(Text(defaults.Coefficients.Disp));
-  skipLinesBox_->setText(QString::number(defaults.SkipLines));
-  cyclesWindow_->NoiseBandBox()->setText(Text(DoubleText(defaults.NoiseBand)));
-  cyclesWindow_->ToleranceBox()->setText(Text(DoubleText(defaults.FlagTolerance)));
+  RestoreDefaults();
   ClearBoxes({vmaxBox_, keqBox_, heqBox_, periodBox_, statusLine_, inputPathBox_, outputPathBox_});
   for (QLineEdit* row : previewRows_) row->clear();
 }
@@ -246,6 +315,7 @@ void MainWindow::OnFileOpen() {
   if (!chosen.isEmpty()) {
     settings_.InputPath = chosen.toStdString();
     LoadPreview();
+    AddRecentFile(chosen);
   }
   startButton_->setEnabled(true);
   ClearAll(Charts());
@@ -254,8 +324,10 @@ void MainWindow::OnFileOpen() {
 void MainWindow::OpenFile(const QString& path) {
   if (runInProgress_) return;
   ClearBoxes({statusLine_, vmaxBox_, keqBox_, heqBox_, periodBox_, inputPathBox_, outputPathBox_});
-  settings_.InputPath = QFileInfo(path).absoluteFilePath().toStdString();
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  settings_.InputPath = absolute.toStdString();
   LoadPreview();
+  AddRecentFile(absolute);
   startButton_->setEnabled(true);
   ClearAll(Charts());
 }
@@ -326,6 +398,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  Remember();
   cyclesWindow_->close();
   event->accept();
 }

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QSettings>
+#include <QStringList>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 #include "analysis/RunView.h"
 #include "common/AnalysisSettings.h"
 #include "ui/MainFormLayout.h"
 
 class QLineEdit;
+class QMenu;
 class QMenuBar;
+
 class QPushButton;
 
 namespace hystrel {
@@ -18,6 +23,7 @@ class ChartWidget;
 namespace hystrel::ui {
 
 class CyclesWindow;
+class RememberedSettings;
 
 // The menu bar above the form: its height is fixed, so that the form's
 // controls sit at the same places on every machine.
@@ -30,7 +36,11 @@ inline constexpr int kMenuBarHeight = 22;
 // and lets the window handle its events at each yield.
 class MainWindow final : public QWidget, public RunView {
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  // With a settings store, the window remembers its boxes, the dialog's
+  // folder, the recent files and its position from one start to the next;
+  // without one (the tests), it starts from the defaults every time.
+  explicit MainWindow(QWidget* parent = nullptr, std::unique_ptr<QSettings> store = nullptr);
+  ~MainWindow() override;
 
   // The settings the boxes and the last chosen file stand for; a run is
   // given a copy when it starts.
@@ -69,6 +79,13 @@ class MainWindow final : public QWidget, public RunView {
   QMenuBar* BuildMenus();
   void ShowShortcuts();
   void ShowAbout();
+  // The boxes whose texts are remembered, by their names.
+  std::vector<QLineEdit*> RememberedBoxes() const;
+  void Remember();
+  void Recall();
+  void RestoreDefaults();
+  void AddRecentFile(const QString& path);
+  void FillRecentMenu();
   void SetDefaults();
   void OnFileOpen();
   void OnStart();
@@ -101,6 +118,9 @@ class MainWindow final : public QWidget, public RunView {
   ChartWidget* loadTimeChart_;
   ChartWidget* dispTimeChart_;
   CyclesWindow* cyclesWindow_;
+  std::unique_ptr<RememberedSettings> memory_;
+  QStringList recentFiles_;
+  QMenu* recentMenu_ = nullptr;
 };
 
 }  // namespace hystrel::ui

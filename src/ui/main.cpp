@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QSettings>
 #include <QTextStream>
 #include <csignal>
 #include <cstdio>
@@ -35,7 +36,9 @@ int main(int argc, char* argv[]) {
   const auto request = hystrel::ui::ReadCommandLine(QApplication::arguments(), true);
   if (request.ExitWith) return Answer(request);
   hystrel::ui::InstallFontSubstitutions();
-  hystrel::ui::MainWindow window;
+  // remembered in the user's config folder, ~/.config/Hystrel/hystrel.conf
+  hystrel::ui::MainWindow window(
+      nullptr, std::make_unique<QSettings>(QStringLiteral("Hystrel"), QStringLiteral("hystrel")));
   window.show();
   if (!request.DataFile.isEmpty()) window.OpenFile(request.DataFile);
   return application.exec();

@@ -1,0 +1,95 @@
+#include "ui/RememberedSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "common/Coefficients.h"
+#include "common/NumericValue.h"
+#include "ui/ParameterBoxes.h"
+
+namespace hystrel::ui {
+namespace {
+
+const QString kBoxes = QStringLiteral("boxes");
+const QString kFolder = QStringLiteral("folder");
+const QString kRecent = QStringLiteral("recentFiles");
+const QString kPosition = QStringLiteral("position");
+
+bool IsWhole(const QString& text, int low, int high) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  return ok && value >= low && value <= high &&
+         TextIsSetting(text.toStdString(), static_cast<std::int16_t>(value));
+}
+
+}  // namespace
+
+RememberedSettings::RememberedSettings(std::unique_ptr<QSettings> store)
+    : store_(std::move(store)) {}
+
+RememberedSettings::~RememberedSettings() = default;
+
+bool IsUsableBoxText(const QString& box, const QString& text) {
+  const std::string plain = text.trimmed().toStdString();
+  if (box == QLatin1String("Text3") || box == QLatin1String("Text4") ||
+      box == QLatin1String("Text5")) {
+    return IsWhole(text, 1, 32767);
+  }
+  if (box == QLatin1String("Text10")) return IsWhole(text, 0, 32767);
+  if (box == QLatin1String("Text6") || box == QLatin1String("Text7") ||
+      box == QLatin1String("Text8")) {
+    return IsDecimalNumber(plain) && !CoefficientRefusal("", plain);
+  }
+  if (box == QLatin1String("noiseBand")) {
+    const NoiseBandChoice none{-1.0, false};
+    const NoiseBandChoice choice = NoiseBandSetting(plain, none);
+    return choice.Auto || choice.Band >= 0.0;
+  }
+  if (box == QLatin1String("tolerance")) return ToleranceSetting(plain, -1.0) > 0.0;
+  return false;
+}
+
+WindowMemory RememberedSettings::Read() const {
+  WindowMemory memory;
+  store_->beginGroup(kBoxes);
+  for (const QString& box : store_->childKeys()) {
+    const QString text = store_->value(box).toString();
+    if (IsUsableBoxText(box, text)) memory.Boxes.emplace_back(box, text);
+  }
+  store_->endGroup();
+  const QString folder = store_->value(kFolder).toString();
+  if (!folder.isEmpty() && QDir(folder).exists()) memory.Folder = folder;
+  for (const QString& file : store_->value(kRecent).toStringList()) {
+    if (QFileInfo(file).isFile() && memory.RecentFiles.size() < kRecentFileCount) {
+      memory.RecentFiles << file;
+    }
+  }
+  if (store_->contains(kPosition)) memory.Position = store_->value(kPosition).toPoint();
+  return memory;
+}
+
+void RememberedSettings::Write(const WindowMemory& memory) {
+  store_->remove(kBoxes);
+  store_->beginGroup(kBoxes);
+  for (const auto& [box, text] : memory.Boxes) store_->setValue(box, text);
+  store_->endGroup();
+  store_->setValue(kFolder, memory.Folder);
+  store_->setValue(kRecent, memory.RecentFiles);
+  if (memory.Position) store_->setValue(kPosition, *memory.Position);
+  store_->sync();
+}
+
+void RememberedSettings::Clear() {
+  store_->clear();
+  store_->sync();
+}
+
+QStringList WithRecentFile(QStringList recent, const QString& path) {
+  recent.removeAll(path);
+  recent.prepend(path);
+  while (recent.size() > kRecentFileCount) recent.removeLast();
+  return recent;
+}
+
+}  // namespace hystrel::ui

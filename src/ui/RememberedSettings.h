@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace hystrel::ui {
+
+// What the window remembers from one start to the next: the boxes' texts,
+// the folder the file dialog last showed, the recent data files and the
+// window's position. A value that no longer fits (a column of 0, a folder
+// that was removed, a file that is gone) is left out, so that the default
+// takes its place: never an error at start-up.
+struct WindowMemory {
+  // objectName of a box -> its text
+  std::vector<std::pair<QString, QString>> Boxes;
+  QString Folder;
+  QStringList RecentFiles;  // the latest first
+  std::optional<QPoint> Position;
+};
+
+inline constexpr int kRecentFileCount = 10;
+
+// Reads and writes the memory in a settings store (the user's config folder
+// for the program; a file of its own in the tests).
+class RememberedSettings {
+ public:
+  explicit RememberedSettings(std::unique_ptr<QSettings> store);
+  ~RememberedSettings();
+
+  WindowMemory Read() const;
+  void Write(const WindowMemory& memory);
+  void Clear();
+
+ private:
+  std::unique_ptr<QSettings> store_;
+};
+
+// Puts a file first in a recent list, without duplicates, at most
+// kRecentFileCount long.
+QStringList WithRecentFile(QStringList recent, const QString& path);
+
+// Whether a remembered box text may be used: a column a whole number from 1,
+// the lines to skip one from 0, a coefficient a decimal number that fits
+// single precision, the noise band a fraction or "auto", the tolerance a
+// fraction above 0.
+bool IsUsableBoxText(const QString& box, const QString& text);
+
+}  // namespace hystrel::ui

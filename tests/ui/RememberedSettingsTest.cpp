@@ -1,0 +1,119 @@
+#include "ui/RememberedSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+
+#include "ModalAction.h"
+#include "UiDriving.h"
+#include "WindowDriver.h"
+#include "support/TempDir.h"
+#include "ui/MainWindow.h"
+
+namespace hystrel::ui {
+namespace {
+
+using namespace hystrel::testing;
+
+TEST(RememberedSettings, OnlyTextsThatStillFitAreUsed) {
+  const struct {
+    const char* box;
+    const char* text;
+    bool usable;
+  } cases[] = {
+      {"Text3", "2", true},        {"Text4", "0", false},  // no column 0
+      {"Text5", "40000", false},   {"Text5", "2.5", false},
+      {"Text10", "0", true},       {"Text10", "-1", false},
+      {"Text6", "0.05", true},     {"Text7", "1e39", false},  // beyond single precision
+      {"Text8", "abc", false},     {"noiseBand", "auto", true},
+      {"noiseBand", "0.05", true}, {"noiseBand", "1.5", false},
+      {"tolerance", "0.2", true},  {"tolerance", "0", false},
+      {"Text99", "1", false},  // not a box the window has
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsUsableBoxText(c.box, c.text), c.usable) << c.box << " " << c.text;
+  }
+}
+
+TEST(RememberedSettings, RecentFilesAreTheLatestTenWithoutRepeats) {
+  QStringList recent;
+  for (int k = 0; k < 12; ++k) recent = WithRecentFile(recent, QString::number(k));
+  EXPECT_EQ(recent.size(), kRecentFileCount);
+  EXPECT_EQ(recent.front(), "11");
+  recent = WithRecentFile(recent, "5");
+  EXPECT_EQ(recent.front(), "5");
+  EXPECT_EQ(recent.count("5"), 1);
+}
+
+class RememberedWindowTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<MainWindow> Start() {
+    auto window = std::make_unique<MainWindow>(
+        nullptr, std::make_unique<QSettings>(QString::fromStdString(dir.File("hystrel.conf")),
+                                             QSettings::IniFormat));
+    window->show();
+    return window;
+  }
+  static QLineEdit* Box(QWidget& window, const char* name) {
+    return window.findChild<QLineEdit*>(QString::fromLatin1(name));
+  }
+
+  CurrentDirectoryGuard guard;
+  TempDir dir;
+};
+
+TEST_F(RememberedWindowTest, BoxesFolderAndRecentFilesComeBackAfterARestart) {
+  const std::string data = dir.Write("run1.csv", ReadFile(HYSTREL_UI_FIXTURES "/cycles.csv"));
+  {
+    auto window = Start();
+    Box(*window, "Text4")->setText("3");
+    Box(*window, "Text7")->setText("9.81");
+    window->OpenFile(QString::fromStdString(data));
+    window->findChild<QLineEdit*>("noiseBand")->setText("auto");
+    QDir::setCurrent(QString::fromStdString(dir.Path().string()));
+    window->close();
+  }
+  QDir::setCurrent(QDir::rootPath());
+  auto window = Start();
+  EXPECT_EQ(Box(*window, "Text4")->text(), "3");
+  EXPECT_EQ(Box(*window, "Text7")->text(), "9.81");
+  EXPECT_EQ(window->Settings().LoadColumn, 3);
+  EXPECT_TRUE(window->Settings().AutoNoiseBand);
+  EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.Path().string()));
+  const QList<QAction*> recent = window->findChild<QMenu*>("recentFiles")->actions();
+  ASSERT_EQ(recent.size(), 1);
+  recent.front()->trigger();  // opens it again
+  EXPECT_EQ(window->Settings().InputPath, data);
+
+  // Restore defaults puts the boxes back
+  for (QAction* menu : window->findChild<QMenuBar*>("menuBar")->actions()) {
+    for (QAction* item : menu->menu()->actions()) {
+      if (item->text() == "&Restore defaults") item->trigger();
+    }
+  }
+  EXPECT_EQ(Box(*window, "Text4")->text(), "4");
+  EXPECT_EQ(Box(*window, "Text7")->text(), "1");
+}
+
+TEST_F(RememberedWindowTest, WhatNoLongerFitsFallsBackToTheDefault) {
+  {
+    QSettings store(QString::fromStdString(dir.File("hystrel.conf")), QSettings::IniFormat);
+    store.setValue("boxes/Text3", "0");
+    store.setValue("boxes/Text10", "2");
+    store.setValue("folder", QString::fromStdString(dir.File("removed")));
+    store.setValue("recentFiles", QStringList({QString::fromStdString(dir.File("gone.csv"))}));
+  }
+  const QString before = QDir::currentPath();
+  auto window = Start();
+  EXPECT_EQ(Box(*window, "Text3")->text(), "1");   // the default
+  EXPECT_EQ(Box(*window, "Text10")->text(), "2");  // still fits
+  EXPECT_EQ(QDir::currentPath(), before);
+  EXPECT_FALSE(window->findChild<QMenu*>("recentFiles")->isEnabled());
+}
+
+}  // namespace
+}  // namespace hystrel::ui
