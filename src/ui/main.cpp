@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTextStream>
 #include <csignal>
@@ -35,11 +36,15 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   const auto request = hystrel::ui::ReadCommandLine(QApplication::arguments(), true);
   if (request.ExitWith) return Answer(request);
+  // the window moves the current directory to the folder it remembers, so a
+  // file named relative to the shell's is resolved first
+  const QString dataFile =
+      request.DataFile.isEmpty() ? QString() : QFileInfo(request.DataFile).absoluteFilePath();
   hystrel::ui::InstallFontSubstitutions();
   // remembered in the user's config folder, ~/.config/Hystrel/hystrel.conf
   hystrel::ui::MainWindow window(
       nullptr, std::make_unique<QSettings>(QStringLiteral("Hystrel"), QStringLiteral("hystrel")));
   window.show();
-  if (!request.DataFile.isEmpty()) window.OpenFile(request.DataFile);
+  if (!dataFile.isEmpty()) window.OpenFile(dataFile);
   return application.exec();
 }
