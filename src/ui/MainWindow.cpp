@@ -28,6 +28,7 @@
 #include "ui/OpenSaveDialog.h"
 #include "ui/ParameterBoxes.h"
 #include "ui/PreviewLoader.h"
+#include "ui/ProgramIcon.h"
 #include "ui/RememberedSettings.h"
 #include "ui/Twips.h"
 #include "ui/WindowPlacement.h"
@@ -50,6 +51,7 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<QSettings> store) : QWid
   setObjectName(QStringLiteral("Form1"));
   setAcceptDrops(true);
   setWindowTitle(QStringLiteral("Hystrel"));
+  setWindowIcon(ProgramIcon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);

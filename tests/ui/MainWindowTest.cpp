@@ -99,6 +99,7 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, StartsWithTheDefaultsAndEmptyBoxes) {
   EXPECT_EQ(window.windowTitle(), "Hystrel");
+  EXPECT_FALSE(window.windowIcon().isNull());
   // the form keeps its size below the menu bar
   EXPECT_EQ(window.findChild<QWidget*>("formSurface")->size(), QSize(725, 503));
   EXPECT_EQ(window.size(), QSize(725, 503 + kMenuBarHeight));

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and runs what was installed: both
+# programs answer --version (the window without a display), and the desktop
+# entry, the icon, the AppStream metadata and the man page are in place and
+# pass their validators.
+# Usage: install_test.sh BUILD_DIR
+set -uo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+[ "$("$prefix/bin/hystrel-cli" --version)" = "hystrel-cli 1.00" ] || fail "hystrel-cli --version"
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/hystrel" --version)" = \
+  "hystrel 1.00" ] || fail "hystrel --version"
+for file in share/applications/hystrel.desktop share/icons/hicolor/scalable/apps/hystrel.svg \
+            share/metainfo/org.hystrel.Hystrel.metainfo.xml share/man/man1/hystrel-cli.1; do
+  [ -s "$prefix/$file" ] || fail "$file was not installed"
+done
+desktop-file-validate "$prefix/share/applications/hystrel.desktop" || fail "the desktop entry"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.hystrel.Hystrel.metainfo.xml" \
+  >/dev/null || fail "the AppStream metadata"
+python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' \
+  "$prefix/share/icons/hicolor/scalable/apps/hystrel.svg" || fail "the icon is no well-formed SVG"
+man -l "$prefix/share/man/man1/hystrel-cli.1" 2>/dev/null | grep -q "hystrel-cli - analyse" ||
+  fail "the man page"
+
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "installed and ran from $prefix"

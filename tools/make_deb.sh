@@ -1,0 +1,23 @@
+#!/bin/sh
+# Builds the Debian package of Hystrel (the programs, the desktop entry, the
+# icon, the AppStream metadata and the man page) in build-deb/, and checks it:
+# its control fields, and both programs run from the unpacked package.
+#
+#   tools/make_deb.sh        (needs dpkg-dev for the library dependencies)
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-deb
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHYSTREL_BUILD_TESTS=OFF \
+  -DHYSTREL_BUILD_BENCH=OFF -DHYSTREL_BUILD_GUI=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"
+(cd "$build" && cpack -G DEB >/dev/null)
+package=$(ls "$build"/hystrel_*.deb)
+dpkg-deb --field "$package" Package Version Depends
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg -x "$package" "$unpacked"
+"$unpacked/usr/bin/hystrel-cli" --version
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$unpacked/usr/bin/hystrel" --version
+echo "built $package"
