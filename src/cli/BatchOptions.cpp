@@ -46,11 +46,9 @@ CLI::Validator FractionBelowOne(bool allowAuto = false) {
   return CLI::Validator(
       [allowAuto](const std::string& text) -> std::string {
         if (allowAuto && text == "auto") return {};
-        double value = 0.0;
-        if (!IsDecimalNumber(text) || !ConvertDecimalNumber(text, value)) {
-          return text + " is not a decimal number";
-        }
-        if (value < 0.0 || value >= 1.0) return text + " is outside 0 to 1 (a fraction)";
+        const std::optional<double> value = StrictDecimalValue(text);
+        if (!value) return text + " is not a decimal number";
+        if (*value < 0.0 || *value >= 1.0) return text + " is outside 0 to 1 (a fraction)";
         return {};
       },
       "F");

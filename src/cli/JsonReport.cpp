@@ -54,6 +54,9 @@ class JsonWriter {
   JsonWriter& Whole(const char* key, std::size_t value) {
     return Key(key).Put(std::to_string(value), false);
   }
+  JsonWriter& Whole(const char* key, int value) {  // a sign, an error number
+    return Key(key).Put(std::to_string(value), false);
+  }
   JsonWriter& Bool(const char* key, bool value) {
     return Key(key).Put(value ? "true" : "false", false);
   }
@@ -133,8 +136,7 @@ void WriteLevels(JsonWriter& json, const LevelReport& report) {
   for (const Excursion& e : report.Excursions) {
     json.OpenElement()
         .Whole("index", e.Index)
-        .Key("sign")
-        .Element(std::to_string(e.Sign))
+        .Whole("sign", e.Sign)
         .Whole("start_sample", e.StartSample)
         .Whole("end_sample", e.EndSample)
         .Number("peak_load", DoubleText(e.PeakLoad))
@@ -210,7 +212,7 @@ std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels) {
   if (!outcome.Completed) {
     json.Bool("ok", false).String("stage", StageName(outcome.Stage));
     if (outcome.ErrorNumber) {
-      json.Whole("error", static_cast<std::size_t>(*outcome.ErrorNumber));
+      json.Whole("error", *outcome.ErrorNumber);
     } else {
       json.Null("error");
     }

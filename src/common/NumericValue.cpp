@@ -57,6 +57,12 @@ bool IsDecimalNumber(std::string_view text) {
   return !text.empty() && DecimalPrefixLength(text) == text.size();
 }
 
+std::optional<double> StrictDecimalValue(std::string_view text) {
+  double value = 0.0;
+  if (!IsDecimalNumber(text) || !ConvertDecimalNumber(text, value)) return std::nullopt;
+  return value;
+}
+
 bool ConvertDecimalNumber(std::string_view text, double& value) {
   std::string buffer(text);
   for (char& c : buffer) {

@@ -35,6 +35,10 @@ bool IsDecimalNumber(std::string_view text);
 // the range becomes 0 (or the nearest subnormal).
 bool ConvertDecimalNumber(std::string_view text, double& value);
 
+// The value of a text that is a decimal number and nothing else (as
+// IsDecimalNumber), or nothing; also nothing beyond the double range.
+std::optional<double> StrictDecimalValue(std::string_view text);
+
 // Rounds a double to single precision. Returns false when the rounded value
 // does not fit single precision (it would be an infinity), or for an infinity.
 bool ToSingle(double value, float& single);

@@ -16,12 +16,11 @@
 #include <cmath>
 
 #include "analysis/CycleTable.h"
-#include "analysis/FileReplacement.h"
-#include "analysis/RuntimeError.h"
 #include "charts/qt/PlotWidget.h"
 #include "common/NumberText.h"
 #include "ui/LevelsView.h"
 #include "ui/MessageBox.h"
+#include "ui/ReportWidgets.h"
 
 namespace hystrel::ui {
 namespace {
@@ -65,17 +64,13 @@ void SetRow(QTableWidget& table, int row,
   }
 }
 
+// A table with the cycle table's columns, whose rows are chosen whole.
 QTableWidget* MakeTable(const char* name, QWidget* parent) {
-  auto* table = new QTableWidget(parent);
-  table->setObjectName(QString::fromLatin1(name));
   QStringList headings;
   for (const std::string& column : CycleTableColumns()) headings << QString::fromStdString(column);
-  table->setColumnCount(static_cast<int>(headings.size()));
-  table->setHorizontalHeaderLabels(headings);
-  table->verticalHeader()->setVisible(false);
+  QTableWidget* table = MakeReadOnlyTable(name, headings, parent);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   return table;
 }
 
@@ -353,15 +348,7 @@ bool CyclesWindow::SaveTable(const QString& path, QString& error) const {
     error = QStringLiteral("No run has finished yet.");
     return false;
   }
-  try {
-    ReplaceFileContent(path.toStdString(), CycleTableCsv(outcome_->Cycles));
-    return true;
-  } catch (const RuntimeError& failure) {
-    error = QStringLiteral("The cycle table could not be written (error %1): %2")
-                .arg(failure.Number())
-                .arg(QString::fromStdString(failure.what()));
-    return false;
-  }
+  return SaveTextFile(path, CycleTableCsv(outcome_->Cycles), QStringLiteral("cycle table"), error);
 }
 
 void CyclesWindow::SaveTableAs() {

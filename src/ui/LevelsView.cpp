@@ -2,20 +2,18 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "analysis/CycleTable.h"
-#include "analysis/FileReplacement.h"
 #include "analysis/LevelTable.h"
 #include "analysis/OutputPath.h"
-#include "analysis/RuntimeError.h"
 #include "charts/qt/PlotWidget.h"
 #include "common/NumberText.h"
 #include "ui/MessageBox.h"
+#include "ui/ReportWidgets.h"
 
 namespace hystrel::ui {
 namespace {
@@ -23,16 +21,6 @@ namespace {
 const QColor kLoops(215, 215, 215);
 const QColor kPositive(0, 0, 200);
 const QColor kNegative(200, 0, 0);
-
-QTableWidget* MakeTable(const char* name, const QStringList& headings, QWidget* parent) {
-  auto* table = new QTableWidget(parent);
-  table->setObjectName(QString::fromLatin1(name));
-  table->setColumnCount(static_cast<int>(headings.size()));
-  table->setHorizontalHeaderLabels(headings);
-  table->verticalHeader()->setVisible(false);
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  return table;
-}
 
 void SetCell(QTableWidget& table, int row, int column, const std::string& text) {
   auto* item = new QTableWidgetItem(QString::fromStdString(text));
@@ -49,19 +37,6 @@ std::string Joined(const std::vector<std::optional<double>>& values) {
   return text;
 }
 
-// Writes text through the result file's safe replacement.
-bool SaveText(const QString& path, const std::string& text, QString& error) {
-  try {
-    ReplaceFileContent(path.toStdString(), text);
-    return true;
-  } catch (const RuntimeError& failure) {
-    error = QStringLiteral("The file could not be written (error %1): %2")
-                .arg(failure.Number())
-                .arg(QString::fromStdString(failure.what()));
-    return false;
-  }
-}
-
 }  // namespace
 
 LevelsView::LevelsView(QWidget* parent) : QWidget(parent) {
@@ -69,11 +44,11 @@ LevelsView::LevelsView(QWidget* parent) : QWidget(parent) {
   heading_ = new QLabel(this);
   heading_->setObjectName(QStringLiteral("levelsHeading"));
   heading_->setWordWrap(true);
-  levelTable_ = MakeTable("levelTable",
-                          {"sign", "level", "amplitude", "primary_load", "repeats", "trailing",
-                           "strength_ratios", "keq", "stiffness_ratio"},
-                          this);
-  eeepTable_ = MakeTable("eeepTable", {"", "positive", "negative"}, this);
+  levelTable_ = MakeReadOnlyTable("levelTable",
+                                  {"sign", "level", "amplitude", "primary_load", "repeats",
+                                   "trailing", "strength_ratios", "keq", "stiffness_ratio"},
+                                  this);
+  eeepTable_ = MakeReadOnlyTable("eeepTable", {"", "positive", "negative"}, this);
   chart_ = new PlotWidget(this);
   chart_->setObjectName(QStringLiteral("levelChart"));
   saveLevels_ = new QPushButton(QStringLiteral("Save level table as CSV..."), this);
@@ -202,12 +177,12 @@ void LevelsView::DrawChart() {
 
 bool LevelsView::SaveLevelTable(const QString& path, QString& error) const {
   if (!outcome_) return false;
-  return SaveText(path, LevelTableCsv(*outcome_->Levels), error);
+  return SaveTextFile(path, LevelTableCsv(*outcome_->Levels), QStringLiteral("level table"), error);
 }
 
 bool LevelsView::SaveBackbone(const QString& path, QString& error) const {
   if (!outcome_) return false;
-  return SaveText(path, BackboneCsv(*outcome_->Levels), error);
+  return SaveTextFile(path, BackboneCsv(*outcome_->Levels), QStringLiteral("backbone"), error);
 }
 
 bool LevelsView::SaveChart(const QString& path, QString& error) const {

@@ -314,22 +314,21 @@ void MainWindow::OnFileOpen() {
     dialog.exec();
     chosen = dialog.ChosenPath();
   }
-  if (!chosen.isEmpty()) {
-    settings_.InputPath = chosen.toStdString();
-    LoadPreview();
-    AddRecentFile(chosen);
-  }
-  startButton_->setEnabled(true);
-  ClearAll(Charts());
+  TakeChosenFile(chosen);
 }
 
 void MainWindow::OpenFile(const QString& path) {
   if (runInProgress_) return;
   ClearBoxes({statusLine_, vmaxBox_, keqBox_, heqBox_, periodBox_, inputPathBox_, outputPathBox_});
-  const QString absolute = QFileInfo(path).absoluteFilePath();
-  settings_.InputPath = absolute.toStdString();
-  LoadPreview();
-  AddRecentFile(absolute);
+  TakeChosenFile(QFileInfo(path).absoluteFilePath());
+}
+
+void MainWindow::TakeChosenFile(const QString& path) {
+  if (!path.isEmpty()) {
+    settings_.InputPath = path.toStdString();
+    LoadPreview();
+    AddRecentFile(path);
+  }
   startButton_->setEnabled(true);
   ClearAll(Charts());
 }

@@ -88,6 +88,9 @@ class MainWindow final : public QWidget, public RunView {
   void FillRecentMenu();
   void SetDefaults();
   void OnFileOpen();
+  // After a file was chosen (empty: the dialog was cancelled): the path,
+  // its preview and the recent files, then Start enabled, the charts cleared.
+  void TakeChosenFile(const QString& path);
   void OnStart();
   void OnExit();
   void ThrowIfExitRequested() const;

@@ -28,13 +28,6 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// The value of a text that is a decimal number and nothing else.
-std::optional<double> DecimalValue(std::string_view text) {
-  double value = 0.0;
-  if (!IsDecimalNumber(text) || !ConvertDecimalNumber(text, value)) return std::nullopt;
-  return value;
-}
-
 }  // namespace
 
 bool TextIsSetting(std::string_view text, std::int16_t setting) {
@@ -48,13 +41,13 @@ NoiseBandChoice NoiseBandSetting(std::string_view text, NoiseBandChoice current)
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower == "auto") return {0.0, true};
   }
-  const auto value = DecimalValue(trimmed);
+  const auto value = StrictDecimalValue(trimmed);
   if (!value || *value < 0.0 || *value >= 1.0) return current;
   return {*value, false};
 }
 
 double ToleranceSetting(std::string_view text, double current) {
-  const auto value = DecimalValue(Trimmed(text));
+  const auto value = StrictDecimalValue(Trimmed(text));
   if (!value || *value <= 0.0 || *value >= 1.0) return current;
   return *value;
 }
