@@ -67,7 +67,10 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/window" "$work/batch"
+mkdir "$work/window" "$work/batch" "$work/config"
+# a config folder of its own: what a user's window remembers (the dialog's
+# folder above all) must not steer the test
+export XDG_CONFIG_HOME="$work/config"
 cp "$fixture" "$work/window/run1.csv"
 cp "$fixture" "$work/batch/run1.csv"
 "$batch" --skip-lines 1 "$work/batch/run1.csv" >/dev/null
