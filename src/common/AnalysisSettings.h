@@ -13,6 +13,28 @@ struct CoefficientTexts {
   std::string Disp = "1";
 };
 
+// How a line of a data file is split into fields. Space means any run of
+// blanks and tabs.
+enum class FieldDelimiter { Comma, Semicolon, Tab, Space };
+
+// How the data file writes its numbers and splits its lines. With the
+// decimal comma, "1,5" is 1.5, so the delimiter cannot be the comma.
+struct TextFormat {
+  FieldDelimiter Delimiter = FieldDelimiter::Comma;
+  bool DecimalComma = false;
+  friend bool operator==(const TextFormat&, const TextFormat&) = default;
+};
+
+// Labels of the three quantities' units ("s", "kN", "mm"), shown beside
+// their values in charts, tables and reports; empty when not given. The
+// result file never carries them.
+struct UnitLabels {
+  std::string Time;
+  std::string Load;
+  std::string Disp;
+  friend bool operator==(const UnitLabels&, const UnitLabels&) = default;
+};
+
 // Everything a run is told when it starts. The defaults here are the
 // program's only defaults: the window's boxes and the batch tool's options
 // start from them. Columns are 1-based; the counts are 16-bit like the boxes
@@ -24,6 +46,8 @@ struct AnalysisSettings {
   std::int16_t SkipLines = 0;
   CoefficientTexts Coefficients;
   std::string InputPath;  // empty until a file has been chosen
+  TextFormat Format;
+  UnitLabels Units;
   // Finding the cycles: 0 is the default scan; above 0, the noise band as a
   // fraction of the largest |load|.
   double NoiseBand = 0.0;
