@@ -106,6 +106,11 @@ inline bool SplitInput(const std::uint8_t* data, std::size_t size, FuzzInput& in
   input.EarlierResult = input.Content.size() % 2 == 1 && !input.FileName.WouldReplaceItself;
   constexpr double kBands[] = {0.0, 0.05, 0.3};
   input.Settings.NoiseBand = kBands[(input.Content.size() / 2) % 3];
+  // every delimiter, with and without the decimal comma (which the comma
+  // delimiter cannot take)
+  const std::size_t format = (input.Content.size() / 6) % 8;
+  input.Settings.Format.Delimiter = static_cast<FieldDelimiter>(format % 4);
+  input.Settings.Format.DecimalComma = format >= 4 && format != 4;
   return true;
 }
 

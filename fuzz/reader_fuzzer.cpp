@@ -141,15 +141,15 @@ void CheckNumberText(std::string_view text) {
   CheckBoxReadings(text);
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-// Walks the fields of sample lines: every field lies inside the text, has no
-// blanks around it and no separator in it, and the walk meets as many fields
-// as CountFields counts (whose quick path counts separators instead).
-void CheckFields(std::string_view text) {
-  FieldCursor cursor(text);
+// Walks the fields of sample lines with each delimiter: every field lies
+// inside the text, has no blanks around it and no delimiter in it, and the
+// walk meets as many fields as CountFields counts (whose quick path counts
+// delimiters instead).
+void CheckFields(std::string_view text, FieldDelimiter delimiter) {
+  const bool tabIsBlank = delimiter != FieldDelimiter::Tab;
+  const auto isBlank = [tabIsBlank](char c) { return c == ' ' || (c == '\t' && tabIsBlank); };
+  const char separator = DelimiterCharacter(delimiter);
+  FieldCursor cursor(text, TextFormat{delimiter, false});
   std::size_t fields = 0;
   while (!cursor.AtEnd()) {
     const Field field = cursor.Next();
@@ -159,17 +159,38 @@ void CheckFields(std::string_view text) {
     if (!t.empty()) {
       FUZZ_CHECK(t.data() >= text.data() && t.data() + t.size() <= text.data() + text.size(),
                  "a field lies outside the text");
-      FUZZ_CHECK(!IsBlank(t.front()) && !IsBlank(t.back()), "a field keeps a blank");
+      FUZZ_CHECK(!isBlank(t.front()) && !isBlank(t.back()), "a field keeps a blank");
     }
     FUZZ_CHECK(t.find('\n') == std::string_view::npos, "a field runs across a line end");
     if (field.Quoted) {
       FUZZ_CHECK(t.find('"') == std::string_view::npos, "a quoted field holds a quote");
     } else {
-      FUZZ_CHECK(t.find(',') == std::string_view::npos, "an unquoted field holds a comma");
+      FUZZ_CHECK(t.find(separator) == std::string_view::npos,
+                 "an unquoted field holds a delimiter");
+      if (delimiter == FieldDelimiter::Space) {
+        FUZZ_CHECK(t.find('\t') == std::string_view::npos, "an unquoted field holds a tab");
+      }
     }
-    CheckNumberText(t);
+    if (delimiter == FieldDelimiter::Comma) CheckNumberText(t);
   }
-  FUZZ_CHECK(CountFields(text) == fields, "CountFields differs from the field walk");
+  FUZZ_CHECK(CountFields(text, TextFormat{delimiter, false}) == fields,
+             "CountFields differs from the field walk");
+}
+
+// With the decimal comma, a field reads as the same field with its comma and
+// point exchanged reads with the decimal point.
+void CheckDecimalComma(std::string_view text) {
+  std::string exchanged(text);
+  for (char& c : exchanged) c = c == ',' ? '.' : c == '.' ? ',' : c;
+  double withComma = -1.0;
+  double withPoint = -1.0;
+  const FieldKind commaKind = FieldNumber(Field{text, false}, withComma, true);
+  const FieldKind pointKind = FieldNumber(Field{exchanged, false}, withPoint, false);
+  FUZZ_CHECK(commaKind == pointKind, "the decimal comma classifies " + Shown(text) + " otherwise");
+  if (commaKind == FieldKind::Number) {
+    FUZZ_CHECK(SameBits(withComma, withPoint),
+               "the decimal comma reads " + Shown(text) + " otherwise");
+  }
 }
 
 // A sample's single-precision rounding lies within its series' extremes.
@@ -181,8 +202,11 @@ bool WithinExtremes(double sample, float min, float max) {
 void CheckSampleLines(const SampleLines& lines) {
   FUZZ_CHECK(!lines.Text.empty(), "the sample lines are empty");
   const char last = lines.Text.back();
-  FUZZ_CHECK(last != ' ' && last != '\t' && last != '\r' && last != '\n',
-             "the sample lines end with a blank or a line end");
+  FUZZ_CHECK(last != '\r' && last != '\n', "the sample lines end with a line end");
+  const std::size_t content = lines.Text.find_last_not_of(" \t");
+  FUZZ_CHECK(content != std::string_view::npos && lines.Text[content] != '\r' &&
+                 lines.Text[content] != '\n',
+             "the sample lines end with a blank line");
   std::size_t lineFeeds = 0;
   for (const char c : lines.Text) lineFeeds += c == '\n' ? 1 : 0;
   FUZZ_CHECK(lines.LineCount == lineFeeds + 1, "the line count is not the line feeds plus one");
@@ -228,7 +252,7 @@ void CheckReader(const fuzz::FuzzInput& input) {
       "a series does not hold sample count + 1 elements");
   FUZZ_CHECK(series.Time[0] == 0.0 && series.Load[0] == 0.0 && series.Disp[0] == 0.0,
              "element 0 of a series is not 0");
-  const std::size_t fields = CountFields(lines.Text);
+  const std::size_t fields = CountFields(lines.Text, settings.Format);
   FUZZ_CHECK(fields >= n, "fewer fields than lines");
   FUZZ_CHECK(series.FieldsPerLine == static_cast<double>(fields) / static_cast<double>(n),
              "FieldsPerLine is not fields over lines");
@@ -290,7 +314,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const SampleLines lines = FindSampleLines(content, 0);
     CheckSampleLines(lines);
-    CheckFields(lines.Text);
+    for (const FieldDelimiter delimiter : {FieldDelimiter::Comma, FieldDelimiter::Semicolon,
+                                           FieldDelimiter::Tab, FieldDelimiter::Space}) {
+      CheckFields(lines.Text, delimiter);
+    }
+    CheckDecimalComma(lines.Text.substr(0, 64));
   } catch (const RuntimeError& error) {
     FUZZ_CHECK(error.Number() == error_number::kInputPastEndOfFile, "FindSampleLines fails oddly");
   }

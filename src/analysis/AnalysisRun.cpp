@@ -67,6 +67,7 @@ RunOutcome AnalysisRun::Run() {
   view_.Yield();
   const std::string& inputPath = settings_.InputPath;
   outcome.InputPath = inputPath;
+  outcome.Units = settings_.Units;
   if (inputPath.empty()) {
     outcome.NoInput = true;  // no file was ever chosen: stop silently
     return outcome;

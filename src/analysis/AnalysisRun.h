@@ -36,6 +36,7 @@ struct RunOutcome {
   std::size_t SampleCount = 0;
   CycleReport Cycles;  // every cycle beside the average, with warnings; when completed
   std::optional<LevelReport> Levels;  // the levels of a step-up test, when asked for
+  UnitLabels Units;                   // the run's unit labels, for the hosts to show
 
   bool Failed() const { return !Completed && !NoInput; }
 };

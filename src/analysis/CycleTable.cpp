@@ -2,6 +2,7 @@
 
 #include "analysis/OutputPath.h"
 #include "common/NumberText.h"
+#include "common/UnitText.h"
 
 namespace hystrel {
 namespace {
@@ -37,16 +38,28 @@ std::string CycleTablePathFor(const std::string& outputPath) {
   return PathBesideResult(outputPath, "-cycles.csv");
 }
 
-const std::vector<std::string>& CycleTableColumns() {
-  static const std::vector<std::string> columns = {
-      "cycle",    "start_sample", "start_time", "samples", "duration", "load_max",
-      "load_min", "disp_max",     "disp_min",   "keq",     "edc",      "heq",
-      "vmax",     "qd",           "kd",         "flagged"};
-  return columns;
+std::vector<std::string> CycleTableColumns(const UnitLabels& units) {
+  const std::string stiffness = StiffnessUnit(units);
+  return {"cycle",
+          "start_sample",
+          WithUnit("start_time", units.Time),
+          "samples",
+          WithUnit("duration", units.Time),
+          WithUnit("load_max", units.Load),
+          WithUnit("load_min", units.Load),
+          WithUnit("disp_max", units.Disp),
+          WithUnit("disp_min", units.Disp),
+          WithUnit("keq", stiffness),
+          WithUnit("edc", EnergyUnit(units)),
+          "heq",
+          WithUnit("vmax", units.Load),
+          WithUnit("qd", units.Load),
+          WithUnit("kd", stiffness),
+          "flagged"};
 }
 
-std::string CycleTableText(const CycleReport& report, char separator) {
-  std::string text = Row(CycleTableColumns(), separator);
+std::string CycleTableText(const CycleReport& report, char separator, const UnitLabels& units) {
+  std::string text = Row(CycleTableColumns(units), separator);
   for (const CycleRow& row : report.Cycles) {
     std::vector<std::string> fields = {std::to_string(row.Cycle), std::to_string(row.StartSample),
                                        DoubleText(row.StartTime), std::to_string(row.Samples),
@@ -61,8 +74,8 @@ std::string CycleTableText(const CycleReport& report, char separator) {
   return text + Row(average, separator);
 }
 
-std::string CycleTableCsv(const CycleReport& report) {
-  return CycleTableText(report, ',');
+std::string CycleTableCsv(const CycleReport& report, const UnitLabels& units) {
+  return CycleTableText(report, ',', units);
 }
 
 }  // namespace hystrel

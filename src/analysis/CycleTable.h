@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/CycleValues.h"
+#include "common/AnalysisSettings.h"
 
 namespace hystrel {
 
@@ -19,13 +20,14 @@ std::string CycleTablePathFor(const std::string& outputPath);
 // The cycle table as CSV: a header row, one row per cycle, then a row for the
 // average cycle (its cycle column reads "average"). UTF-8, comma-separated,
 // "." as the decimal point, an empty field for a value that is nothing, LF
-// line ends: what spreadsheets and CSV readers open without options.
-std::string CycleTableCsv(const CycleReport& report);
+// line ends: what spreadsheets and CSV readers open without options. Given
+// units, the headings carry them ("load_max [kN]").
+std::string CycleTableCsv(const CycleReport& report, const UnitLabels& units = {});
 
 // The same table with another separator (a tab pastes into a spreadsheet).
-std::string CycleTableText(const CycleReport& report, char separator);
+std::string CycleTableText(const CycleReport& report, char separator, const UnitLabels& units = {});
 
-// The column names of the table, in order.
-const std::vector<std::string>& CycleTableColumns();
+// The column headings of the table, in order.
+std::vector<std::string> CycleTableColumns(const UnitLabels& units = {});
 
 }  // namespace hystrel

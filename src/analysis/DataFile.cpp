@@ -9,6 +9,7 @@
 #include <new>
 
 #include "analysis/Descriptor.h"
+#include "analysis/LineEnds.h"
 #include "analysis/RuntimeError.h"
 
 namespace hystrel {
@@ -43,6 +44,7 @@ FileBytes ReadWholeFile(const std::string& path) {
       if (got == 0) break;
       size += static_cast<std::size_t>(got);
     }
+    ReadLoneCarriageReturnsAsLineFeeds(data.get(), size);
     return FileBytes(std::move(data), size);
   } catch (const std::bad_alloc&) {
     throw RuntimeError(error_number::kOutOfMemory, "not enough memory to read " + path);

@@ -21,7 +21,8 @@ class FileBytes {
   std::size_t size_ = 0;
 };
 
-// Reads a data file into memory. Anything but a regular file (a folder, a
+// Reads a data file into memory, with its lone carriage returns read as
+// line feeds (see LineEnds.h). Anything but a regular file (a folder, a
 // FIFO, a device) is refused before any read. Failures are RuntimeErrors.
 FileBytes ReadWholeFile(const std::string& path);
 

@@ -3,22 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "analysis/ByteCount.h"
 #include "common/NumericValue.h"
 
 namespace hystrel {
 namespace {
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(const char* begin, const char* end) {
-  while (begin < end && IsBlank(*begin)) ++begin;
-  while (end > begin && IsBlank(end[-1])) --end;
-  return {begin, static_cast<std::size_t>(end - begin)};
-}
 
 // The end of a line's content: a carriage return before the line feed
 // belongs to the line end.
@@ -35,7 +26,7 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 // m times or divided by 10^k with k <= 22 (also exact) is then correctly
 // rounded by the one operation. Returns false when the text is no decimal
 // number; sets exact to false when the quick way does not apply.
-bool QuickDecimal(std::string_view text, double& value, bool& exact) {
+inline bool QuickDecimal(std::string_view text, char decimalPoint, double& value, bool& exact) {
   const char* p = text.data();
   const char* const end = p + text.size();
   bool negative = false;
@@ -53,7 +44,7 @@ bool QuickDecimal(std::string_view text, double& value, bool& exact) {
     }
     ++significant;
   }
-  if (p < end && *p == '.') {
+  if (p < end && *p == decimalPoint) {
     for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++digits) {
       if (mantissa == 0 && *p == '0') {
         --scale;
@@ -90,29 +81,57 @@ bool QuickDecimal(std::string_view text, double& value, bool& exact) {
 
 }  // namespace
 
-Field FieldCursor::Next() {
+template <FieldDelimiter D>
+std::string_view FieldCursorFor<D>::Trimmed(const char* begin, const char* end) {
+  while (begin < end && IsBlank(*begin)) ++begin;
+  while (end > begin && IsBlank(end[-1])) --end;
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+template <FieldDelimiter D>
+const char* FieldCursorFor<D>::FieldEnd(const char* p) const {
+  if constexpr (kBlankRuns) {
+    while (p < end_ && *p != ' ' && *p != '\t' && *p != '\n') ++p;
+  } else {
+    while (p < end_ && *p != kDelimiter && *p != '\n') ++p;
+  }
+  return p;
+}
+
+template <FieldDelimiter D>
+const char* FieldCursorFor<D>::PastBlankRun(const char* stop) const {
+  const char* q = stop;
+  while (q < end_ && (*q == ' ' || *q == '\t')) ++q;
+  if (q == end_ || *q == '\n') return q;
+  if (*q == '\r' && q + 1 < end_ && q[1] == '\n') return q + 1;
+  return stop;
+}
+
+template <FieldDelimiter D>
+Field FieldCursorFor<D>::Next() {
   const char* p = position_;
   while (p < end_ && IsBlank(*p)) ++p;
   Field field;
-  const char* stop;  // the comma, line feed or end that ends the field
+  const char* stop;  // the delimiter, line feed or end that ends the field
   if (p < end_ && *p == '"') {
     const char* const content = p + 1;
     const char* close = content;
     while (close < end_ && *close != '"' && *close != '\n') ++close;
     if (close < end_ && *close == '"') {
-      field.Text = TrimBlanks(content, close);
-      stop = close + 1;
-      while (stop < end_ && *stop != ',' && *stop != '\n') ++stop;
+      field.Text = Trimmed(content, close);
+      stop = FieldEnd(close + 1);
     } else {
       // an unterminated quote runs to the end of its line
-      field.Text = TrimBlanks(content, ContentEnd(content, close));
+      field.Text = Trimmed(content, ContentEnd(content, close));
       stop = close;
     }
     field.Quoted = true;
   } else {
-    stop = p;
-    while (stop < end_ && *stop != ',' && *stop != '\n') ++stop;
-    field.Text = TrimBlanks(p, stop < end_ && *stop == '\n' ? ContentEnd(p, stop) : stop);
+    stop = FieldEnd(p);
+    field.Text = Trimmed(p, stop < end_ && *stop == '\n' ? ContentEnd(p, stop) : stop);
+  }
+  if constexpr (kBlankRuns) {
+    if (stop < end_ && *stop != '\n') stop = PastBlankRun(stop);
   }
   if (stop == end_) {
     done_ = true;
@@ -123,25 +142,64 @@ Field FieldCursor::Next() {
   return field;
 }
 
-FieldKind FieldNumber(const Field& field, double& value) {
+template class FieldCursorFor<FieldDelimiter::Comma>;
+template class FieldCursorFor<FieldDelimiter::Semicolon>;
+template class FieldCursorFor<FieldDelimiter::Tab>;
+template class FieldCursorFor<FieldDelimiter::Space>;
+
+FieldCursor::Cursors FieldCursor::CursorFor(std::string_view text, FieldDelimiter delimiter) {
+  switch (delimiter) {
+    case FieldDelimiter::Semicolon:
+      return FieldCursorFor<FieldDelimiter::Semicolon>(text);
+    case FieldDelimiter::Tab:
+      return FieldCursorFor<FieldDelimiter::Tab>(text);
+    case FieldDelimiter::Space:
+      return FieldCursorFor<FieldDelimiter::Space>(text);
+    case FieldDelimiter::Comma:
+      break;
+  }
+  return FieldCursorFor<FieldDelimiter::Comma>(text);
+}
+
+FieldCursor::FieldCursor(std::string_view text, TextFormat format)
+    : cursor_(CursorFor(text, format.Delimiter)) {}
+
+template <bool DecimalComma>
+FieldKind FieldNumberIn(const Field& field, double& value) {
   if (field.Text.empty()) {
     value = 0.0;
     return FieldKind::Number;
   }
   bool exact = false;
-  if (!QuickDecimal(field.Text, value, exact)) return FieldKind::Text;
+  if (!QuickDecimal(field.Text, DecimalComma ? ',' : '.', value, exact)) return FieldKind::Text;
   if (exact) return FieldKind::Number;
-  return ConvertDecimalNumber(field.Text, value) ? FieldKind::Number : FieldKind::Overflow;
+  if constexpr (!DecimalComma) {
+    return ConvertDecimalNumber(field.Text, value) ? FieldKind::Number : FieldKind::Overflow;
+  } else {
+    std::string pointed(field.Text);
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    return ConvertDecimalNumber(pointed, value) ? FieldKind::Number : FieldKind::Overflow;
+  }
 }
 
-std::size_t CountFields(std::string_view text) {
-  if (std::memchr(text.data(), '"', text.size()) == nullptr) {
-    // without quotes every comma and every line end ends a field
-    const std::size_t separators = CountBytes(text, [](char c) { return c == ',' || c == '\n'; });
+template FieldKind FieldNumberIn<false>(const Field&, double&);
+template FieldKind FieldNumberIn<true>(const Field&, double&);
+
+FieldKind FieldNumber(const Field& field, double& value, bool decimalComma) {
+  return decimalComma ? FieldNumberIn<true>(field, value) : FieldNumberIn<false>(field, value);
+}
+
+std::size_t CountFields(std::string_view text, TextFormat format) {
+  if (format.Delimiter != FieldDelimiter::Space &&
+      std::memchr(text.data(), '"', text.size()) == nullptr) {
+    // without quotes every delimiter and every line end ends a field
+    const char delimiter = DelimiterCharacter(format.Delimiter);
+    const std::size_t separators =
+        CountBytes(text, [delimiter](char c) { return c == delimiter || c == '\n'; });
     return separators + 1;
   }
   std::size_t fields = 0;
-  FieldCursor cursor(text);
+  FieldCursor cursor(text, format);
   while (!cursor.AtEnd()) {
     cursor.Skip();
     ++fields;

@@ -3,6 +3,7 @@
 #include "analysis/CycleTable.h"
 #include "analysis/OutputPath.h"
 #include "common/NumberText.h"
+#include "common/UnitText.h"
 
 namespace hystrel {
 namespace {
@@ -26,9 +27,10 @@ std::string BackbonePathFor(const std::string& outputPath) {
   return PathBesideResult(outputPath, "-backbone.csv");
 }
 
-std::string LevelTableCsv(const LevelReport& report) {
-  std::string text =
-      "sign,level,amplitude,primary_load,repeats,trailing,strength_ratios,keq,stiffness_ratio\n";
+std::string LevelTableCsv(const LevelReport& report, const UnitLabels& units) {
+  std::string text = "sign,level," + WithUnit("amplitude", units.Disp) + "," +
+                     WithUnit("primary_load", units.Load) + ",repeats,trailing,strength_ratios," +
+                     WithUnit("keq", StiffnessUnit(units)) + ",stiffness_ratio\n";
   for (const auto& [name, side] :
        {std::pair{"positive", &report.Positive}, std::pair{"negative", &report.Negative}}) {
     for (const Level& level : side->Levels) {
@@ -42,8 +44,9 @@ std::string LevelTableCsv(const LevelReport& report) {
   return text;
 }
 
-std::string BackboneCsv(const LevelReport& report) {
-  std::string text = "sign,point,disp,load\n";
+std::string BackboneCsv(const LevelReport& report, const UnitLabels& units) {
+  std::string text =
+      "sign,point," + WithUnit("disp", units.Disp) + "," + WithUnit("load", units.Load) + "\n";
   for (const auto& [name, side] :
        {std::pair{"positive", &report.Positive}, std::pair{"negative", &report.Negative}}) {
     for (std::size_t k = 0; k < side->Backbone.size(); ++k) {

@@ -1,10 +1,14 @@
 #include "BatchOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <charconv>
+#include <optional>
 
 #include "common/Coefficients.h"
+#include "common/FieldDelimiterNames.h"
 #include "common/NumericValue.h"
+#include "common/UnitText.h"
 
 namespace hystrel {
 namespace {
@@ -54,6 +58,24 @@ CLI::Validator FractionBelowOne(bool allowAuto = false) {
       "F");
 }
 
+// Three unit labels, "s,kN,mm"; a label may be empty ("s,,mm").
+std::optional<UnitLabels> UnitLabelsFrom(const std::string& text) {
+  std::array<std::string, 3> labels;
+  std::size_t label = 0;
+  std::size_t start = 0;
+  for (std::size_t end = 0; end <= text.size(); ++end) {
+    if (end < text.size() && text[end] != ',') continue;
+    if (label == labels.size()) return std::nullopt;
+    labels[label++] = text.substr(start, end - start);
+    start = end + 1;
+  }
+  if (label != labels.size()) return std::nullopt;
+  for (const std::string& each : labels) {
+    if (!IsUnitLabel(each)) return std::nullopt;
+  }
+  return UnitLabels{labels[0], labels[1], labels[2]};
+}
+
 void AddColumn(CLI::App& app, const char* option, std::int16_t& column, const char* what) {
   app.add_option(option, column, what)
       ->transform(WholeNumberFrom(1, 32767))
@@ -95,6 +117,31 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   AddCoefficient(app, "--disp-coefficient", settings.Coefficients.Disp, "displacement",
                  "Factor for the displacement");
   app.add_option_function<std::string>(
+         "--delimiter",
+         [&settings](const std::string& text) {
+           settings.Format.Delimiter = *FieldDelimiterNamed(text);
+         },
+         "What splits a line into fields: comma, semicolon, tab or space (any run of blanks "
+         "and tabs)")
+      ->check(CLI::IsMember({"comma", "semicolon", "tab", "space"}))
+      ->type_name("comma|semicolon|tab|space");
+  app.add_flag("--decimal-comma", settings.Format.DecimalComma,
+               "Numbers are written with a decimal comma (1,5); needs another --delimiter");
+  app.add_option_function<std::string>(
+         "--units",
+         [&settings](const std::string& text) { settings.Units = *UnitLabelsFrom(text); },
+         "Unit labels of time, load and displacement, for the JSON and the tables (for example "
+         "s,kN,mm); the result file does not change")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            if (UnitLabelsFrom(text)) return {};
+            return text +
+                   " is not three unit labels of at most 16 characters, separated by commas (for "
+                   "example s,kN,mm)";
+          },
+          "T,L,D"))
+      ->type_name("T,L,D");
+  app.add_option_function<std::string>(
          "--noise-band",
          [&settings](const std::string& text) {
            settings.AutoNoiseBand = text == "auto";
@@ -133,6 +180,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   try {
     app.parse(argc, argv);
     if (options.Files.empty()) throw CLI::RequiredError("FILE");
+    if (!IsReadable(settings.Format)) {
+      throw CLI::ValidationError("--decimal-comma",
+                                 "a decimal comma needs --delimiter semicolon, tab or space");
+    }
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, out, err);
     parsed.ExitStatus = status == 0 ? 0 : kUsageExitStatus;

@@ -60,13 +60,13 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options) {
   if (!outcome.Completed || options.Json) return outcome;
   if (options.Cycles) {
     WriteTable(outcome, "cycle table", CycleTablePathFor(outcome.OutputPath),
-               CycleTableCsv(outcome.Cycles));
+               CycleTableCsv(outcome.Cycles, outcome.Units));
   }
   if (options.Levels && outcome.Levels) {
     WriteTable(outcome, "level table", LevelTablePathFor(outcome.OutputPath),
-               LevelTableCsv(*outcome.Levels));
+               LevelTableCsv(*outcome.Levels, outcome.Units));
     WriteTable(outcome, "backbone", BackbonePathFor(outcome.OutputPath),
-               BackboneCsv(*outcome.Levels));
+               BackboneCsv(*outcome.Levels, outcome.Units));
   }
   return outcome;
 }

@@ -243,6 +243,16 @@ std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels) {
     json.Number("noise_band", DoubleText(outcome.Cycles.NoiseBand))
         .Bool("noise_band_chosen", outcome.Cycles.BandChosen);
   }
+  // the labels the values are in, when the user gave them: the numbers
+  // themselves are the file's, whatever the labels say
+  const UnitLabels& units = outcome.Units;
+  if (units != UnitLabels{}) {
+    json.OpenObject("units")
+        .String("time", units.Time)
+        .String("load", units.Load)
+        .String("disp", units.Disp)
+        .Close();
+  }
   if (cycles) WriteCycles(json, outcome.Cycles);
   if (levels && outcome.Levels) WriteLevels(json, *outcome.Levels);
   return json.Close().Text();

@@ -221,6 +221,12 @@ void CyclesWindow::FillTables() {
   cycleTable_->setSortingEnabled(false);
   cycleTable_->setRowCount(0);
   summaryTable_->setRowCount(0);
+  QStringList headings;
+  for (const std::string& column : CycleTableColumns(outcome_ ? outcome_->Units : UnitLabels{})) {
+    headings << QString::fromStdString(column);
+  }
+  cycleTable_->setHorizontalHeaderLabels(headings);
+  summaryTable_->setHorizontalHeaderLabels(headings);
   if (!outcome_) return;
   const CycleReport& report = outcome_->Cycles;
   const auto irregular = [&](std::size_t cycle) {
@@ -340,7 +346,7 @@ void CyclesWindow::DrawTrends() {
 
 QString CyclesWindow::TableText() const {
   if (!outcome_) return {};
-  return QString::fromStdString(CycleTableText(outcome_->Cycles, '\t'));
+  return QString::fromStdString(CycleTableText(outcome_->Cycles, '\t', outcome_->Units));
 }
 
 bool CyclesWindow::SaveTable(const QString& path, QString& error) const {
@@ -348,7 +354,8 @@ bool CyclesWindow::SaveTable(const QString& path, QString& error) const {
     error = QStringLiteral("No run has finished yet.");
     return false;
   }
-  return SaveTextFile(path, CycleTableCsv(outcome_->Cycles), QStringLiteral("cycle table"), error);
+  return SaveTextFile(path, CycleTableCsv(outcome_->Cycles, outcome_->Units),
+                      QStringLiteral("cycle table"), error);
 }
 
 void CyclesWindow::SaveTableAs() {

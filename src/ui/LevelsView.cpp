@@ -177,12 +177,14 @@ void LevelsView::DrawChart() {
 
 bool LevelsView::SaveLevelTable(const QString& path, QString& error) const {
   if (!outcome_) return false;
-  return SaveTextFile(path, LevelTableCsv(*outcome_->Levels), QStringLiteral("level table"), error);
+  return SaveTextFile(path, LevelTableCsv(*outcome_->Levels, outcome_->Units),
+                      QStringLiteral("level table"), error);
 }
 
 bool LevelsView::SaveBackbone(const QString& path, QString& error) const {
   if (!outcome_) return false;
-  return SaveTextFile(path, BackboneCsv(*outcome_->Levels), QStringLiteral("backbone"), error);
+  return SaveTextFile(path, BackboneCsv(*outcome_->Levels, outcome_->Units),
+                      QStringLiteral("backbone"), error);
 }
 
 bool LevelsView::SaveChart(const QString& path, QString& error) const {

@@ -11,9 +11,10 @@
 namespace hystrel {
 namespace {
 
-std::vector<std::string> Fields(std::string_view text, std::vector<bool>* quoted = nullptr) {
+std::vector<std::string> Fields(std::string_view text, std::vector<bool>* quoted = nullptr,
+                                TextFormat format = {}) {
   std::vector<std::string> fields;
-  FieldCursor cursor(text);
+  FieldCursor cursor(text, format);
   while (!cursor.AtEnd()) {
     const Field field = cursor.Next();
     fields.emplace_back(field.Text);
@@ -36,13 +37,42 @@ TEST(FieldCursor, WalksFieldsAcrossLines) {
       {"\"x,y\"z,w", V{"x,y", "w"}},      // after the closing quote, up to the comma
       {" \"a b\" ,c", V{"a b", "c"}},
       {"\"abc,d\r\ne", V{"abc,d", "e"}},  // an unterminated quote ends with its line
-      {"1\r2,3", V{"1\r2", "3"}},         // a carriage return alone does not end a line
+      {"1\r2,3", V{"1\r2", "3"}},         // lone carriage returns are line feeds by now
       {"a,", V{"a", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Fields(c.text), c.fields);
     EXPECT_EQ(CountFields(c.text), c.fields.size());
+  }
+}
+
+TEST(FieldCursor, SplitsAtTheChosenDelimiter) {
+  using V = std::vector<std::string>;
+  constexpr auto kSemicolon = FieldDelimiter::Semicolon;
+  constexpr auto kTab = FieldDelimiter::Tab;
+  constexpr auto kSpace = FieldDelimiter::Space;
+  const struct {
+    FieldDelimiter delimiter;
+    const char* text;
+    V fields;
+  } cases[] = {
+      {kSemicolon, "1,5;2\r\n3", V{"1,5", "2", "3"}},  // a comma is part of the field
+      {kSemicolon, " 1 ;\t2;", V{"1", "2", ""}},
+      {kTab, "1\t\t3", V{"1", "", "3"}},  // two tabs enclose an empty field
+      {kTab, " 1 \t2\t\r\n3", V{"1", "2", "", "3"}},
+      {kTab, "1,5\t2", V{"1,5", "2"}},
+      {kSpace, "  1  2\t 3  \r\n 4 5", V{"1", "2", "3", "4", "5"}},  // aligned columns
+      {kSpace, "1 2 \n3", V{"1", "2", "3"}},       // blanks before a line end delimit nothing
+      {kSpace, "1\r\n   \r\n2", V{"1", "", "2"}},  // a blank line is one empty field
+      {kSpace, "\"a b\"x 3", V{"a b", "3"}},       // a quote keeps its blanks
+      {kSpace, "1,2;3", V{"1,2;3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TextFormat format{c.delimiter, false};
+    EXPECT_EQ(Fields(c.text, nullptr, format), c.fields);
+    EXPECT_EQ(CountFields(c.text, format), c.fields.size());
   }
 }
 
@@ -73,6 +103,30 @@ TEST(FieldNumber, ClassifiesFields) {
     SCOPED_TRACE(c.text);
     double value = -1;
     EXPECT_EQ(FieldNumber(Field{c.text, false}, value), c.kind);
+    if (c.kind == FieldKind::Number) EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST(FieldNumber, ReadsTheDecimalComma) {
+  const struct {
+    const char* text;
+    FieldKind kind;
+    double value;
+  } cases[] = {
+      {"1,5", FieldKind::Number, 1.5},
+      {"-0,25e1", FieldKind::Number, -2.5},
+      {",5", FieldKind::Number, 0.5},
+      {"12", FieldKind::Number, 12},
+      {"1.5", FieldKind::Text, 0},
+      {"1,2,3", FieldKind::Text, 0},
+      {"1,5e400", FieldKind::Overflow, 0},
+      {"0,1000000000000000055511151231257827",  // long
+       FieldKind::Number, 0.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    double value = -1;
+    EXPECT_EQ(FieldNumber(Field{c.text, false}, value, true), c.kind);
     if (c.kind == FieldKind::Number) EXPECT_EQ(value, c.value);
   }
 }

@@ -100,9 +100,8 @@ TEST(HostileFiles, ContentsGiveADefinedResultOrError) {
        kComplete},
       {"byte-order mark", "\xEF\xBB\xBF" + Joined(SpecimenLines()), 0, kComplete},
       {"lone line feeds", Joined(SpecimenLines(), "\n"), 0, kComplete},
-      // a carriage return alone does not end a line: the whole file is one
-      // line, and "-1.161\r0.05" is no number
-      {"carriage returns only", Joined(SpecimenLines(), "\r"), 0, kB + "13)"},
+      // old Mac exports: a carriage return alone ends a line
+      {"carriage returns only", Joined(SpecimenLines(), "\r"), 0, kComplete},
       {"a 50 MB number in the load column", WithLine(3, "0.15,4,20.0," + longField + ",1.0"), 0,
        kB + "6)"},
       {"a 50 MB header line", longField + "\r\n" + Joined(SpecimenLines()), 1, kComplete},

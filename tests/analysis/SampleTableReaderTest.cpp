@@ -73,6 +73,98 @@ TEST(ReadSampleTable, LineEndsAndTrailingBlankLinesDoNotChangeTheSamples) {
   }
 }
 
+// The five-column lines as another lab's export writes them.
+std::string Exported(const std::string& text, const std::string& delimiter, bool decimalComma) {
+  std::string out;
+  for (const char c : text) {
+    if (c == ',') {
+      out += delimiter;
+    } else if (c == '.' && decimalComma) {
+      out += ',';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TEST(ReadSampleTable, EveryTextFormatReadsTheSameSamples) {
+  // fractions, so that the decimal comma has something to do
+  std::string lines;
+  for (int k = 1; k <= 20; ++k) {
+    lines += std::to_string(k) + ".25,0," + std::to_string(-k) + ".5,0.0" + std::to_string(k) +
+             "," + std::to_string(k % 7) + ".125\r\n";
+  }
+  const Read reference = ReadText(lines);
+  const struct {
+    const char* what;
+    std::string text;
+    TextFormat format;
+  } cases[] = {
+      {"semicolons", Exported(lines, ";", false), {FieldDelimiter::Semicolon, false}},
+      {"semicolons and decimal commas",
+       Exported(lines, ";", true),
+       {FieldDelimiter::Semicolon, true}},
+      {"tabs, with a tab after the last field",
+       Exported(lines, "\t", false) + "\t",
+       {FieldDelimiter::Tab, false}},
+      {"tabs and decimal commas", Exported(lines, "\t", true), {FieldDelimiter::Tab, true}},
+      {"blanks, aligned", "  " + Exported(lines, "   ", false), {FieldDelimiter::Space, false}},
+      {"blanks and decimal commas", Exported(lines, " \t ", true), {FieldDelimiter::Space, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnalysisSettings settings;
+    settings.Format = c.format;
+    const Read read = ReadText(c.text, settings);
+    EXPECT_EQ(read.series.FieldsPerLine, 5.0);
+    EXPECT_EQ(read.series.Time, reference.series.Time);
+    EXPECT_EQ(read.series.Load, reference.series.Load);
+    EXPECT_EQ(read.series.Disp, reference.series.Disp);
+  }
+}
+
+TEST(ReadSampleTable, ADefaultReadOfAnotherFormatSuggestsTheSetting) {
+  const struct {
+    const char* what;
+    std::string text;
+    TextFormat format;
+    const char* suggestion;
+  } cases[] = {
+      {"semicolons", "0.00;0;0;0.31;-0.53\r\n", {}, "set the delimiter to semicolon"},
+      {"tabs", "0.00\t0\t0\t0.31\t-0.53\r\n", {}, "set the delimiter to tab"},
+      {"blanks", "0.00   0  0  0.31  -0.53\r\n", {}, "set the delimiter to space"},
+      {"decimal commas",
+       "0,00;0;0;0,31;-0,53\r\n",
+       {FieldDelimiter::Semicolon, false},
+       "set the decimal comma"},
+      {"decimal points",
+       "0.00;0;0;0.31;-0.53\r\n",
+       {FieldDelimiter::Semicolon, true},
+       "clear the decimal comma"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnalysisSettings settings;
+    settings.Format = c.format;
+    try {
+      ReadText(c.text, settings);
+      ADD_FAILURE() << "read without an error";
+    } catch (const RuntimeError& error) {
+      EXPECT_EQ(error.Number(), 13);
+      EXPECT_NE(std::string(error.what()).find(c.suggestion), std::string::npos)
+          << std::string(error.what());
+    }
+  }
+  // a word in a header is no sign of another format
+  try {
+    ReadText("Time,Load\r\n1,2\r\n");
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(std::string(error.what()).find("set the"), std::string::npos)
+        << std::string(error.what());
+  }
+}
+
 TEST(ReadSampleTable, ColumnsBeyondTheFieldsPerLineStayZero) {
   AnalysisSettings settings;
   settings.DispColumn = 7;

@@ -49,6 +49,36 @@ run --skip-lines 1 specimen-small-lf.csv
 expect_eq "status" "$status" 0
 expect_result_file specimen-small-lf.pda specimen-small.expected
 
+echo "== files as other labs export them give the same result"
+# made from the comma file: the header keeps its commas, so it is skipped
+sed '2,$ { s/,/;/g; s/\./,/g }' specimen-small.csv >semi-comma.csv
+sed '2,$ s/,/\t/g' specimen-small.csv >tabs.csv
+sed '2,$ s/,/   /g; 2,$ s/^/  /' specimen-small.csv >blanks.csv
+tr -d '\n' <specimen-small.csv >old-mac.csv
+for each in "semi-comma.csv --delimiter semicolon --decimal-comma" "tabs.csv --delimiter tab" \
+  "blanks.csv --delimiter space" "old-mac.csv"; do
+  set -- $each
+  run --skip-lines 1 "$@"
+  expect_eq "$1: status" "$status" 0
+  expect_result_file "${1%csv}pda" specimen-small.expected
+done
+run semi-comma.csv --skip-lines 1
+expect_eq "a default read suggests the delimiter" "$(tail -n 1 err.txt)" \
+  'semi-comma.csv:   (text "38;-1" in column 4 of sample 1; the fields seem to be separated by semicolons: set the delimiter to semicolon (Analysis > Settings... in the window, --delimiter semicolon in the batch tool))'
+run --decimal-comma specimen-small.csv
+expect_eq "the decimal comma needs another delimiter" "$(head -n 1 err.txt)" \
+  "--decimal-comma: a decimal comma needs --delimiter semicolon, tab or space"
+run --delimiter pipe specimen-small.csv
+expect_eq "an unknown delimiter" "$status" 2
+run --skip-lines 1 --cycles --units s,kN,mm specimen-small.csv
+expect_eq "units: table headings" "$(head -n 1 specimen-small-cycles.csv)" \
+  "cycle,start_sample,start_time [s],samples,duration [s],load_max [kN],load_min [kN],disp_max [mm],disp_min [mm],keq [kN/mm],edc [kN*mm],heq,vmax [kN],qd [kN],kd [kN/mm],flagged"
+expect_result_file specimen-small.pda specimen-small.expected
+run --skip-lines 1 --json --units s,,mm specimen-small.csv
+expect_eq "units: JSON" "$(grep -o '"units":{[^}]*}' out.txt)" '"units":{"time":"s","load":"","disp":"mm"}'
+run --units s,kN,mm,x specimen-small.csv
+expect_eq "units: four labels" "$status" 2
+
 echo "== JSON"
 run --json --skip-lines 1 specimen-small.csv missing.csv
 expect_eq "status" "$status" 1
