@@ -10,11 +10,13 @@ namespace hystrel {
 // Whether a text can be a unit label: short, on one line, and free of the
 // comma that separates labels on the command line and fields in the tables.
 inline bool IsUnitLabel(std::string_view text) {
-  if (text.size() > 16) return false;
+  std::size_t characters = 0;
   for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == ',' || c == '"') return false;
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f || c == ',' || c == '"') return false;
+    if ((byte & 0xC0) != 0x80) ++characters;  // a UTF-8 continuation byte is no new character
   }
-  return true;
+  return characters <= 16;
 }
 
 // A column heading with its unit: "load_max [kN]", or the bare name when the

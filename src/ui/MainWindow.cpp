@@ -30,6 +30,7 @@
 #include "ui/PreviewLoader.h"
 #include "ui/ProgramIcon.h"
 #include "ui/RememberedSettings.h"
+#include "ui/SettingsDialog.h"
 #include "ui/Twips.h"
 #include "ui/WindowPlacement.h"
 
@@ -190,6 +191,8 @@ QMenuBar* MainWindow::BuildMenus() {
   item(analysis, QStringLiteral("&Start"), QStringLiteral("F5"), [this] {
     if (startButton_->isEnabled()) OnStart();
   });
+  item(analysis, QStringLiteral("S&ettings..."), QStringLiteral("Ctrl+,"),
+       [this] { ShowSettings(); });
   item(analysis, QStringLiteral("&Restore defaults"), QString(), [this] { RestoreDefaults(); });
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
   item(view, QStringLiteral("&Cycles..."), QStringLiteral("Ctrl+L"), [this] { ShowCycles(); });
@@ -226,6 +229,8 @@ void MainWindow::Recall() {
   recentFiles_ = memory.RecentFiles;
   FillRecentMenu();
   if (memory.Position) move(*memory.Position);
+  settings_.Format = memory.Format;
+  settings_.Units = memory.Units;
 }
 
 void MainWindow::Remember() {
@@ -236,6 +241,8 @@ void MainWindow::Remember() {
   memory.Folder = QDir::currentPath();
   memory.RecentFiles = recentFiles_;
   memory.Position = pos();
+  memory.Format = settings_.Format;
+  memory.Units = settings_.Units;
   memory_->Write(memory);
 }
 
@@ -251,6 +258,16 @@ void MainWindow::RestoreDefaults() {
   skipLinesBox_->setText(QString::number(defaults.SkipLines));
   cyclesWindow_->NoiseBandBox()->setText(Text(DoubleText(defaults.NoiseBand)));
   cyclesWindow_->ToleranceBox()->setText(Text(DoubleText(defaults.FlagTolerance)));
+  settings_.Format = defaults.Format;
+  settings_.Units = defaults.Units;
+}
+
+void MainWindow::ShowSettings() {
+  if (runInProgress_) return;
+  SettingsDialog dialog(settings_.Format, settings_.Units, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  settings_.Format = dialog.Format();
+  settings_.Units = dialog.Units();
 }
 
 void MainWindow::AddRecentFile(const QString& path) {
@@ -274,6 +291,7 @@ void MainWindow::ShowShortcuts() {
                   QStringLiteral("Ctrl+O\tOpen a data file (File Open)\n"
                                  "F5\tStart the analysis (Start)\n"
                                  "Ctrl+L\tThe Cycles window: every cycle and the levels\n"
+                                 "Ctrl+,\tSettings: how data files are read, units\n"
                                  "Ctrl+Q\tQuit (Exit)\n\n"
                                  "A data file can also be dropped on the window."),
                   QStringLiteral("Keyboard shortcuts"));

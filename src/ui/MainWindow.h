@@ -78,6 +78,9 @@ class MainWindow final : public QWidget, public RunView {
   void ConnectCycleFinding();
   QMenuBar* BuildMenus();
   void ShowShortcuts();
+  // The Settings dialog (Ctrl+,): how data files are read and the units'
+  // labels; they take effect at the next Start.
+  void ShowSettings();
   void ShowAbout();
   // The boxes whose texts are remembered, by their names.
   std::vector<QLineEdit*> RememberedBoxes() const;

@@ -5,7 +5,9 @@
 #include <QSettings>
 
 #include "common/Coefficients.h"
+#include "common/FieldDelimiterNames.h"
 #include "common/NumericValue.h"
+#include "common/UnitText.h"
 #include "ui/ParameterBoxes.h"
 
 namespace hystrel::ui {
@@ -15,6 +17,14 @@ const QString kBoxes = QStringLiteral("boxes");
 const QString kFolder = QStringLiteral("folder");
 const QString kRecent = QStringLiteral("recentFiles");
 const QString kPosition = QStringLiteral("position");
+const QString kDelimiter = QStringLiteral("format/delimiter");
+const QString kDecimalComma = QStringLiteral("format/decimalComma");
+const QString kUnits[] = {QStringLiteral("units/time"), QStringLiteral("units/load"),
+                          QStringLiteral("units/disp")};
+
+std::string* UnitOf(UnitLabels& units, int k) {
+  return k == 0 ? &units.Time : k == 1 ? &units.Load : &units.Disp;
+}
 
 bool IsWhole(const QString& text, int low, int high) {
   bool ok = false;
@@ -66,6 +76,17 @@ WindowMemory RememberedSettings::Read() const {
     }
   }
   if (store_->contains(kPosition)) memory.Position = store_->value(kPosition).toPoint();
+  TextFormat format;
+  if (const auto delimiter =
+          FieldDelimiterNamed(store_->value(kDelimiter).toString().toStdString())) {
+    format.Delimiter = *delimiter;
+  }
+  format.DecimalComma = store_->value(kDecimalComma).toString() == QLatin1String("true");
+  if (IsReadable(format)) memory.Format = format;
+  for (int k = 0; k < 3; ++k) {
+    const std::string label = store_->value(kUnits[k]).toString().toStdString();
+    if (IsUnitLabel(label)) *UnitOf(memory.Units, k) = label;
+  }
   return memory;
 }
 
@@ -77,6 +98,15 @@ void RememberedSettings::Write(const WindowMemory& memory) {
   store_->setValue(kFolder, memory.Folder);
   store_->setValue(kRecent, memory.RecentFiles);
   if (memory.Position) store_->setValue(kPosition, *memory.Position);
+  store_->setValue(kDelimiter,
+                   QString::fromLatin1(
+                       FieldDelimiterName(memory.Format.Delimiter).data(),
+                       static_cast<qsizetype>(FieldDelimiterName(memory.Format.Delimiter).size())));
+  store_->setValue(kDecimalComma,
+                   memory.Format.DecimalComma ? QStringLiteral("true") : QStringLiteral("false"));
+  UnitLabels units = memory.Units;
+  for (int k = 0; k < 3; ++k)
+    store_->setValue(kUnits[k], QString::fromStdString(*UnitOf(units, k)));
   store_->sync();
 }
 

@@ -6,21 +6,25 @@
 #include <memory>
 #include <optional>
 
+#include "common/AnalysisSettings.h"
+
 class QSettings;
 
 namespace hystrel::ui {
 
 // What the window remembers from one start to the next: the boxes' texts,
 // the folder the file dialog last showed, the recent data files and the
-// window's position. A value that no longer fits (a column of 0, a folder
-// that was removed, a file that is gone) is left out, so that the default
-// takes its place: never an error at start-up.
+// window's position, and the Settings dialog's choices. A value that no longer fits (a column of 0,
+// a folder that was removed, a file that is gone) is left out, so that the default takes its place:
+// never an error at start-up.
 struct WindowMemory {
   // objectName of a box -> its text
   std::vector<std::pair<QString, QString>> Boxes;
   QString Folder;
   QStringList RecentFiles;  // the latest first
   std::optional<QPoint> Position;
+  TextFormat Format;  // how data files are read
+  UnitLabels Units;
 };
 
 inline constexpr int kRecentFileCount = 10;

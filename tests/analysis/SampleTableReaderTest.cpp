@@ -5,9 +5,12 @@
 #include <string>
 
 #include "analysis/RuntimeError.h"
+#include "support/LabExport.h"
 
 namespace hystrel {
 namespace {
+
+using testing::ExportedAs;
 
 // Line k (1-based) holds k, 10k, 100k, 1000k, 10000k.
 std::string FiveColumnLines(int count, const char* lineEnd = "\r\n") {
@@ -73,21 +76,6 @@ TEST(ReadSampleTable, LineEndsAndTrailingBlankLinesDoNotChangeTheSamples) {
   }
 }
 
-// The five-column lines as another lab's export writes them.
-std::string Exported(const std::string& text, const std::string& delimiter, bool decimalComma) {
-  std::string out;
-  for (const char c : text) {
-    if (c == ',') {
-      out += delimiter;
-    } else if (c == '.' && decimalComma) {
-      out += ',';
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 TEST(ReadSampleTable, EveryTextFormatReadsTheSameSamples) {
   // fractions, so that the decimal comma has something to do
   std::string lines;
@@ -101,16 +89,16 @@ TEST(ReadSampleTable, EveryTextFormatReadsTheSameSamples) {
     std::string text;
     TextFormat format;
   } cases[] = {
-      {"semicolons", Exported(lines, ";", false), {FieldDelimiter::Semicolon, false}},
+      {"semicolons", ExportedAs(lines, ";", false), {FieldDelimiter::Semicolon, false}},
       {"semicolons and decimal commas",
-       Exported(lines, ";", true),
+       ExportedAs(lines, ";", true),
        {FieldDelimiter::Semicolon, true}},
       {"tabs, with a tab after the last field",
-       Exported(lines, "\t", false) + "\t",
+       ExportedAs(lines, "\t", false) + "\t",
        {FieldDelimiter::Tab, false}},
-      {"tabs and decimal commas", Exported(lines, "\t", true), {FieldDelimiter::Tab, true}},
-      {"blanks, aligned", "  " + Exported(lines, "   ", false), {FieldDelimiter::Space, false}},
-      {"blanks and decimal commas", Exported(lines, " \t ", true), {FieldDelimiter::Space, true}},
+      {"tabs and decimal commas", ExportedAs(lines, "\t", true), {FieldDelimiter::Tab, true}},
+      {"blanks, aligned", "  " + ExportedAs(lines, "   ", false), {FieldDelimiter::Space, false}},
+      {"blanks and decimal commas", ExportedAs(lines, " \t ", true), {FieldDelimiter::Space, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +16,7 @@
 #include "WindowDriver.h"
 #include "support/TempDir.h"
 #include "ui/MainWindow.h"
+#include "ui/SettingsDialog.h"
 
 namespace hystrel::ui {
 namespace {
@@ -74,6 +78,15 @@ TEST_F(RememberedWindowTest, BoxesFolderAndRecentFilesComeBackAfterARestart) {
     Box(*window, "Text7")->setText("9.81");
     window->OpenFile(QString::fromStdString(data));
     window->findChild<QLineEdit*>("noiseBand")->setText("auto");
+    ModalAction settings("settingsDialog", [](QWidget& dialog) {
+      auto& box = *dialog.findChild<QComboBox*>("delimiter");
+      box.setCurrentIndex(box.findData(static_cast<int>(FieldDelimiter::Tab)));
+      dialog.findChild<QCheckBox*>("decimalComma")->setChecked(true);
+      dialog.findChild<QLineEdit*>("loadUnit")->setText("kN");
+      static_cast<QDialog&>(dialog).accept();
+    });
+    MenuItem(*window, "S&ettings...")->trigger();
+    EXPECT_TRUE(settings.Seen());
     QDir::setCurrent(QString::fromStdString(dir.Path().string()));
     window->close();
   }
@@ -83,20 +96,20 @@ TEST_F(RememberedWindowTest, BoxesFolderAndRecentFilesComeBackAfterARestart) {
   EXPECT_EQ(Box(*window, "Text7")->text(), "9.81");
   EXPECT_EQ(window->Settings().LoadColumn, 3);
   EXPECT_TRUE(window->Settings().AutoNoiseBand);
+  EXPECT_EQ(window->Settings().Format, (TextFormat{FieldDelimiter::Tab, true}));
+  EXPECT_EQ(window->Settings().Units, (UnitLabels{"", "kN", ""}));
   EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.Path().string()));
   const QList<QAction*> recent = window->findChild<QMenu*>("recentFiles")->actions();
   ASSERT_EQ(recent.size(), 1);
   recent.front()->trigger();  // opens it again
   EXPECT_EQ(window->Settings().InputPath, data);
 
-  // Restore defaults puts the boxes back
-  for (QAction* menu : window->findChild<QMenuBar*>("menuBar")->actions()) {
-    for (QAction* item : menu->menu()->actions()) {
-      if (item->text() == "&Restore defaults") item->trigger();
-    }
-  }
+  // Restore defaults puts the boxes and the settings back
+  MenuItem(*window, "&Restore defaults")->trigger();
   EXPECT_EQ(Box(*window, "Text4")->text(), "4");
   EXPECT_EQ(Box(*window, "Text7")->text(), "1");
+  EXPECT_EQ(window->Settings().Format, TextFormat{});
+  EXPECT_EQ(window->Settings().Units, UnitLabels{});
 }
 
 TEST_F(RememberedWindowTest, WhatNoLongerFitsFallsBackToTheDefault) {
@@ -106,6 +119,10 @@ TEST_F(RememberedWindowTest, WhatNoLongerFitsFallsBackToTheDefault) {
     store.setValue("boxes/Text10", "2");
     store.setValue("folder", QString::fromStdString(dir.File("removed")));
     store.setValue("recentFiles", QStringList({QString::fromStdString(dir.File("gone.csv"))}));
+    store.setValue("format/delimiter", "comma");
+    store.setValue("format/decimalComma", "true");  // cannot go together
+    store.setValue("units/load", "kN,m");
+    store.setValue("units/disp", "mm");
   }
   const QString before = QDir::currentPath();
   auto window = Start();
@@ -113,6 +130,8 @@ TEST_F(RememberedWindowTest, WhatNoLongerFitsFallsBackToTheDefault) {
   EXPECT_EQ(Box(*window, "Text10")->text(), "2");  // still fits
   EXPECT_EQ(QDir::currentPath(), before);
   EXPECT_FALSE(window->findChild<QMenu*>("recentFiles")->isEnabled());
+  EXPECT_EQ(window->Settings().Format, TextFormat{});
+  EXPECT_EQ(window->Settings().Units, (UnitLabels{"", "", "mm"}));
 }
 
 }  // namespace

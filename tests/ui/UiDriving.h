@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <ostream>
 
@@ -35,6 +37,18 @@ inline bool DoubleClickItem(QListWidget& list, const QString& text) {
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre);
   QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, centre);
   return true;
+}
+
+// The item of a window's menu bar with this text ("&Start"), or null.
+inline QAction* MenuItem(QWidget& window, const QString& text) {
+  auto* bar = window.findChild<QMenuBar*>(QStringLiteral("menuBar"));
+  if (bar == nullptr) return nullptr;
+  for (QAction* menu : bar->actions()) {
+    for (QAction* item : menu->menu()->actions()) {
+      if (item->text() == text) return item;
+    }
+  }
+  return nullptr;
 }
 
 // Restores the process's current directory when it goes.
