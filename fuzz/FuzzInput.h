@@ -111,6 +111,11 @@ inline bool SplitInput(const std::uint8_t* data, std::size_t size, FuzzInput& in
   const std::size_t format = (input.Content.size() / 6) % 8;
   input.Settings.Format.Delimiter = static_cast<FieldDelimiter>(format % 4);
   input.Settings.Format.DecimalComma = format >= 4 && format != 4;
+  // blocks whose edges fall anywhere, read by one thread or several
+  constexpr std::size_t kBlockBytes[] = {1, 2, 7, 64, std::size_t{1} << 18};
+  constexpr unsigned kThreads[] = {1, 2, 3, 8};
+  input.Settings.ReadBlockBytes = kBlockBytes[(input.Content.size() / 3) % 5];
+  input.Settings.Threads = kThreads[(input.Content.size() / 48) % 4];
   return true;
 }
 

@@ -12,10 +12,14 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FuzzInput.h"
+#include "analysis/ByteSource.h"
 #include "analysis/FieldValue.h"
+#include "analysis/LineEnds.h"
 #include "analysis/RuntimeError.h"
+#include "analysis/SampleRange.h"
 #include "analysis/SampleTableReader.h"
 #include "common/NumericValue.h"
 
@@ -199,6 +203,24 @@ bool WithinExtremes(double sample, float min, float max) {
   return ToSingle(sample, rounded) && min <= rounded && rounded <= max;
 }
 
+// The sample lines as the reader sees them, in one piece.
+struct SampleLines {
+  std::string Text;
+  std::size_t LineCount = 0;
+};
+
+SampleLines FindSampleLines(std::string_view content, int skipLines) {
+  const TextSource source(content);
+  const LineReader reader(source);
+  const SampleRange range = FindSampleRange(reader, skipLines);
+  std::vector<char> scratch;
+  SampleLines lines;
+  lines.Text = std::string(reader.Read(range.Begin, range.End - range.Begin, scratch));
+  lines.LineCount = 1;
+  for (const char c : lines.Text) lines.LineCount += c == '\n' ? 1 : 0;
+  return lines;
+}
+
 void CheckSampleLines(const SampleLines& lines) {
   FUZZ_CHECK(!lines.Text.empty(), "the sample lines are empty");
   const char last = lines.Text.back();
@@ -207,9 +229,33 @@ void CheckSampleLines(const SampleLines& lines) {
   FUZZ_CHECK(content != std::string_view::npos && lines.Text[content] != '\r' &&
                  lines.Text[content] != '\n',
              "the sample lines end with a blank line");
-  std::size_t lineFeeds = 0;
-  for (const char c : lines.Text) lineFeeds += c == '\n' ? 1 : 0;
-  FUZZ_CHECK(lines.LineCount == lineFeeds + 1, "the line count is not the line feeds plus one");
+}
+
+// Reading in blocks, on several threads, gives what one thread reading one
+// block gives, failures included.
+void CheckBlocks(const fuzz::FuzzInput& input, const Coefficients& coefficients,
+                 const SampleSeries& series, const SeriesExtremes& x, const std::string& failure) {
+  AnalysisSettings whole = input.Settings;
+  whole.Threads = 1;
+  whole.ReadBlockBytes = input.Content.size() + 1;
+  SeriesExtremes wholeX;
+  SampleSeries wholeSeries;
+  std::string wholeFailure;
+  try {
+    wholeSeries = ReadSampleTable(input.Content, whole, coefficients, wholeX, [] {});
+  } catch (const RuntimeError& error) {
+    wholeFailure = std::to_string(error.Number()) + " " + error.what();
+  }
+  FUZZ_CHECK(failure == wholeFailure,
+             "blocks fail otherwise: [" + failure + "] against [" + wholeFailure + "]");
+  if (!failure.empty()) return;
+  FUZZ_CHECK(series.SampleCount == wholeSeries.SampleCount &&
+                 SameBits(series.FieldsPerLine, wholeSeries.FieldsPerLine),
+             "blocks count otherwise");
+  FUZZ_CHECK(series.Time == wholeSeries.Time && series.Load == wholeSeries.Load &&
+                 series.Disp == wholeSeries.Disp,
+             "blocks read other values");
+  FUZZ_CHECK(std::memcmp(&x, &wholeX, sizeof x) == 0, "blocks find other extremes");
 }
 
 void CheckReader(const fuzz::FuzzInput& input) {
@@ -225,6 +271,8 @@ void CheckReader(const fuzz::FuzzInput& input) {
   try {
     series = ReadSampleTable(input.Content, settings, coefficients, x, [] {});
   } catch (const RuntimeError& error) {
+    CheckBlocks(input, coefficients, series, x,
+                std::to_string(error.Number()) + " " + error.what());
     const int number = error.Number();
     FUZZ_CHECK(number == error_number::kOverflow || number == error_number::kOutOfMemory ||
                    number == error_number::kTypeMismatch ||
@@ -243,6 +291,7 @@ void CheckReader(const fuzz::FuzzInput& input) {
     return;
   }
 
+  CheckBlocks(input, coefficients, series, x, {});
   const SampleLines lines = FindSampleLines(input.Content, settings.SkipLines);
   CheckSampleLines(lines);
   const std::size_t n = series.SampleCount;

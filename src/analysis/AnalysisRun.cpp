@@ -95,8 +95,8 @@ RunOutcome AnalysisRun::Run() {
   outcome.Stage = RunStage::Reading;
   SampleSeries series;
   try {
-    const FileBytes file = ReadWholeFile(inputPath);
-    series = ReadSampleTable(file.View(), settings_, coefficients, extremes,
+    const DataFile file(inputPath);
+    series = ReadSampleTable(file, settings_, coefficients, extremes,
                              [this] { view_.KeepResponsive(); });
   } catch (const RuntimeError& error) {
     return failGuarded(kDataErrorMessage, error);
@@ -136,7 +136,7 @@ RunOutcome AnalysisRun::Run() {
     outcome.Stage = RunStage::Averaging;
     view_.SetStatus("Data averaging...");
     view_.Yield();
-    const float vmax = AverageCycles(series, cycles, coefficients.Time);
+    const float vmax = AverageCycles(series, cycles, coefficients.Time, settings_.Threads);
     SampleSeries work;
     if (report.LoopsMeasured) {
       report.Average =

@@ -1,8 +1,11 @@
 #include "analysis/AverageCycle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "analysis/ParallelChunks.h"
 #include "analysis/RuntimeError.h"
 #include "common/NumberText.h"
 #include "common/NumericValue.h"
@@ -26,29 +29,46 @@ float Single(double value, const char* what) {
 
 }  // namespace
 
-float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoefficient) {
+float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoefficient,
+                    unsigned threads) {
   const CycleTables tables(series, cycles);
   const auto step = static_cast<std::size_t>(cycles.CycleStep);
   const auto count = static_cast<double>(cycles.CycleCount);
+  // The sums of each step run over the cycles in order, as one loop over the
+  // steps with an inner loop over the cycles would add them; but each cycle
+  // is read as the contiguous run of samples it is, and the steps are shared
+  // among the threads, which gives the same bits many times faster.
+  std::vector<double> loadSums(step + 1, 0.0);
+  std::vector<double> dispSums(step + 1, 0.0);
+  constexpr std::size_t kStepsAPart = 4096;
+  const std::size_t parts = (step + kStepsAPart - 1) / kStepsAPart;
+  ForEachChunk(parts, ThreadsFor(threads), [&](std::size_t part) {
+    const std::size_t first = 1 + part * kStepsAPart;
+    const std::size_t last = std::min(step, first + kStepsAPart - 1);
+    for (std::size_t c = 1; c <= cycles.CycleCount; ++c) {
+      const double* load = series.Load.data() + tables.Index(first, c);
+      const double* disp = series.Disp.data() + tables.Index(first, c);
+      for (std::size_t s = first; s <= last; ++s) {
+        loadSums[s] += load[s - first];
+        dispSums[s] += disp[s - first];
+      }
+    }
+  });
+  // the first cycle's samples are read before they are overwritten below
+  std::vector<double> times(step + 1, 0.0);
+  for (std::size_t s = 1; s <= step; ++s) times[s] = tables.T(s, 1) - cycles.StartTime;
   float vmax = 0.0f;
   for (std::size_t s = 1; s <= step; ++s) {
-    double loadSum = 0.0;
-    double dispSum = 0.0;
-    for (std::size_t c = 1; c <= cycles.CycleCount; ++c) {
-      loadSum += tables.L(s, c);
-      dispSum += tables.D(s, c);
-    }
-    const double time = tables.T(s, 1) - cycles.StartTime;
-    series.Load[s] = loadSum / count;
-    series.Disp[s] = dispSum / count;
-    series.Time[s] = time;
+    series.Load[s] = loadSums[s] / count;
+    series.Disp[s] = dispSums[s] / count;
+    series.Time[s] = times[s];
     if (s >= 2) {
       const double dt = series.Time[s] - series.Time[s - 1];
       if (dt == 0.0) {
         const std::size_t sample = cycles.CycleStarts[1] + s - 1;
         throw AnalysisFailure(
             "Samples " + std::to_string(sample - 1) + " and " + std::to_string(sample) +
-            " of the first cycle have the same time (" + DoubleText(tables.T(s, 1)) +
+            " of the first cycle have the same time (" + DoubleText(times[s] + cycles.StartTime) +
             "), so the displacement rate cannot be computed. Check the time column and the time "
             "coefficient.");
       }

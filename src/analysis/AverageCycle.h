@@ -8,8 +8,10 @@ namespace hystrel {
 // Writes the average of all cycles, step by step, into elements 1 ..
 // CycleStep of the series and the closing sample (a copy of sample 1, one
 // time coefficient later) into element CycleStep + 1. Returns Vmax, the
-// largest displacement rate of the average cycle.
-float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoefficient);
+// largest displacement rate of the average cycle. The steps are shared among
+// `threads` threads (0: one per core) without changing a bit.
+float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoefficient,
+                    unsigned threads = 1);
 
 // Subtracts the mean load and displacement of steps 1 .. cycleStep from
 // every step, the closing sample included.

@@ -106,8 +106,8 @@ LoopValues ValuesOfLoop(const double* time, const double* load, const double* di
   // the loop centred by its own means and closed by its first sample, as the
   // run treats the average cycle
   if (work.Load.size() < n + 2) {
-    work.Load.resize(n + 2);
-    work.Disp.resize(n + 2);
+    work.Load.resize(n + 2, 0.0);
+    work.Disp.resize(n + 2, 0.0);
   }
   std::copy(load + 1, load + n + 1, work.Load.begin() + 1);
   std::copy(disp + 1, disp + n + 1, work.Disp.begin() + 1);

@@ -1,29 +1,28 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <string_view>
 
-#include "common/LargeBlock.h"
+#include "analysis/ByteSource.h"
+#include "analysis/Descriptor.h"
 
 namespace hystrel {
 
-// The whole content of a file, read with ordinary reads (a mapped file would
-// die with a bus error when another program truncates it).
-class FileBytes {
+// A data file, open for reading in blocks with ordinary reads (a mapped file
+// would die with a bus error when another program truncates it). Only the
+// bytes it held when it was opened are read; a file that becomes shorter
+// meanwhile fails with error 62. Anything but a regular file (a folder, a
+// FIFO, a device) is refused before any read. Failures are RuntimeErrors.
+class DataFile final : public ByteSource {
  public:
-  FileBytes() = default;
-  FileBytes(LargeBytes data, std::size_t size) : data_(std::move(data)), size_(size) {}
-  std::string_view View() const { return {data_.get(), size_}; }
+  explicit DataFile(const std::string& path);
+  std::uint64_t Size() const override { return size_; }
+  void ReadAt(std::uint64_t offset, char* buffer, std::size_t count) const override;
 
  private:
-  LargeBytes data_;
-  std::size_t size_ = 0;
+  std::string path_;
+  Descriptor file_;
+  std::uint64_t size_ = 0;
 };
-
-// Reads a data file into memory, with its lone carriage returns read as
-// line feeds (see LineEnds.h). Anything but a regular file (a folder, a
-// FIFO, a device) is refused before any read. Failures are RuntimeErrors.
-FileBytes ReadWholeFile(const std::string& path);
 
 }  // namespace hystrel

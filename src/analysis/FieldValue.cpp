@@ -122,7 +122,7 @@ Field FieldCursorFor<D>::Next() {
       stop = FieldEnd(close + 1);
     } else {
       // an unterminated quote runs to the end of its line
-      field.Text = Trimmed(content, ContentEnd(content, close));
+      field.Text = Trimmed(content, close < end_ ? ContentEnd(content, close) : close);
       stop = close;
     }
     field.Quoted = true;

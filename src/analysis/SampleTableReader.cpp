@@ -1,94 +1,29 @@
 #include "analysis/SampleTableReader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "analysis/ByteCount.h"
 #include "analysis/FieldValue.h"
+#include "analysis/FormatHint.h"
+#include "analysis/LineBlocks.h"
+#include "analysis/ParallelChunks.h"
 #include "analysis/RuntimeError.h"
+#include "analysis/SampleRange.h"
 #include "common/NumericValue.h"
 
 namespace hystrel {
 namespace {
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kSamplesBetweenEvents = 100000;
-
-bool IsBlankOrLineEnd(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-[[noreturn]] void PastEndOfFile(const std::string& what) {
-  throw RuntimeError(error_number::kInputPastEndOfFile, what);
-}
-
-// The stored single-precision extreme becomes the double sample when the
-// comparison holds; a sample too large for single precision is an overflow.
-inline void Widen(float& extreme, double sample, bool take, std::size_t sampleIndex) {
-  if (!take) return;
-  if (!ToSingle(sample, extreme)) {
-    throw RuntimeError(error_number::kOverflow,
-                       "value too large at sample " + std::to_string(sampleIndex));
-  }
-}
-
-void UpdateExtremes(SeriesExtremes& x, double time, double load, double disp, std::size_t i) {
-  Widen(x.TimeMax, time, static_cast<double>(x.TimeMax) <= time, i);
-  Widen(x.DispMax, disp, static_cast<double>(x.DispMax) <= disp, i);
-  Widen(x.LoadMax, load, static_cast<double>(x.LoadMax) <= load, i);
-  Widen(x.TimeMin, time, static_cast<double>(x.TimeMin) >= time, i);
-  Widen(x.DispMin, disp, static_cast<double>(x.DispMin) >= disp, i);
-  Widen(x.LoadMin, load, static_cast<double>(x.LoadMin) >= load, i);
-}
+constexpr std::size_t kNoField = std::numeric_limits<std::size_t>::max();
 
 std::string Where(std::size_t sample, int column) {
   return " in column " + std::to_string(column) + " of sample " + std::to_string(sample);
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// Whether a digit, the character c and a digit follow each other in text.
-bool HasBetweenDigits(std::string_view text, char c) {
-  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-    if (text[i] == c && IsDigit(text[i - 1]) && IsDigit(text[i + 1])) return true;
-  }
-  return false;
-}
-
-// Numbers joined by a character that the format does not split at are the
-// usual sign of a file exported with other settings. The detail says which
-// setting would read it; the reader never guesses on its own.
-std::string FormatHint(std::string_view text, const TextFormat& format) {
-  struct Suggestion {
-    const char* change;
-    const char* option;
-  };
-  std::optional<Suggestion> suggestion;
-  if (format.Delimiter != FieldDelimiter::Semicolon && text.find(';') != std::string_view::npos) {
-    suggestion = {"the fields seem to be separated by semicolons: set the delimiter to semicolon",
-                  "--delimiter semicolon"};
-  } else if (format.Delimiter != FieldDelimiter::Tab && text.find('\t') != std::string_view::npos) {
-    suggestion = {"the fields seem to be separated by tabs: set the delimiter to tab",
-                  "--delimiter tab"};
-  } else if (format.Delimiter != FieldDelimiter::Space &&
-             text.find(' ') != std::string_view::npos) {
-    suggestion = {"the fields seem to be separated by blanks: set the delimiter to space",
-                  "--delimiter space"};
-  } else if (!format.DecimalComma && HasBetweenDigits(text, ',')) {
-    suggestion = {"the numbers seem to have a decimal comma: set the decimal comma",
-                  "--decimal-comma"};
-  } else if (format.DecimalComma && HasBetweenDigits(text, '.')) {
-    suggestion = {"the numbers seem to have a decimal point: clear the decimal comma",
-                  "no --decimal-comma"};
-  }
-  if (!suggestion) return {};
-  return std::string("; ") + suggestion->change + " (Analysis > Settings... in the window, " +
-         suggestion->option + " in the batch tool)";
 }
 
 [[noreturn, gnu::cold, gnu::noinline]] void FailOnField(const Field& field, FieldKind kind,
@@ -115,113 +50,274 @@ inline double ScaledValue(const Field& field, float coefficient, std::size_t sam
   return scaled;
 }
 
-// Takes the selected columns of every sample into the series. The format
-// is a template argument, so that each format gets a loop of its own.
+// What counting found in one block.
+struct BlockCounts {
+  std::size_t Lines = 0;
+  std::size_t Fields = 0;
+};
+
+// The first failure of a block, with the number of the field (from 0, in the
+// whole file) that raised it.
+struct BlockFailure {
+  std::size_t Field = kNoField;
+  std::optional<RuntimeError> Error;
+};
+
+// Where the fields of the file go: field g (from 0) is column g % columns + 1
+// of sample g / columns + 1, for the first samples * columns fields.
+struct FieldPlan {
+  std::size_t Samples = 0;
+  std::size_t Columns = 0;  // the whole part of the fields per line, at least 1
+  int TimeColumn = 0;
+  int LoadColumn = 0;
+  int DispColumn = 0;
+  Coefficients Factors;
+};
+
+// Takes the selected columns of one block's fields into the series, the
+// first of them being field `first` of the file. Columns 1 .. FieldsPerLine
+// are read for every sample, a fraction not rounded; whatever follows the
+// last sample's fields is not read. Stops at the block's first failure and
+// returns it. The format is a template argument, so that each format gets a
+// loop of its own.
 template <FieldDelimiter D, bool DecimalComma>
-void ReadColumns(std::string_view text, const AnalysisSettings& settings,
-                 const Coefficients& coefficients, SampleSeries& series, SeriesExtremes& extremes,
-                 const std::function<void()>& keepResponsive) {
-  // columns 1 .. FieldsPerLine are read for every sample, a fraction not rounded
-  const auto fieldsPerSample = static_cast<int>(std::floor(series.FieldsPerLine));
-  const int timeColumn = settings.TimeColumn;
-  const int loadColumn = settings.LoadColumn;
-  const int dispColumn = settings.DispColumn;
-  FieldCursorFor<D> cursor(text);
-  for (std::size_t i = 1; i <= series.SampleCount; ++i) {
-    for (int c = 1; c <= fieldsPerSample; ++c) {
-      if (c != timeColumn && c != loadColumn && c != dispColumn) {
+BlockFailure TakeColumns(std::string_view lines, std::size_t first, const FieldPlan& plan,
+                         SampleSeries& series) {
+  const std::size_t last = plan.Samples * plan.Columns;  // one past the last field read
+  std::size_t field = first;
+  std::size_t sample = first / plan.Columns + 1;
+  auto column = static_cast<int>(first % plan.Columns) + 1;
+  const auto columns = static_cast<int>(plan.Columns);
+  FieldCursorFor<D> cursor(lines);
+  try {
+    for (; field < last && !cursor.AtEnd(); ++field) {
+      if (column != plan.TimeColumn && column != plan.LoadColumn && column != plan.DispColumn) {
         cursor.Skip();  // text in other columns is read past without harm
-        continue;
+      } else {
+        const Field text = cursor.Next();
+        // two settings that name one column both take its field
+        if (column == plan.TimeColumn)
+          series.Time[sample] =
+              ScaledValue<D, DecimalComma>(text, plan.Factors.Time, sample, column);
+        if (column == plan.LoadColumn)
+          series.Load[sample] =
+              ScaledValue<D, DecimalComma>(text, plan.Factors.Load, sample, column);
+        if (column == plan.DispColumn)
+          series.Disp[sample] =
+              ScaledValue<D, DecimalComma>(text, plan.Factors.Disp, sample, column);
       }
-      const Field field = cursor.Next();
-      // two settings that name one column both take its field
-      if (c == timeColumn)
-        series.Time[i] = ScaledValue<D, DecimalComma>(field, coefficients.Time, i, c);
-      if (c == loadColumn)
-        series.Load[i] = ScaledValue<D, DecimalComma>(field, coefficients.Load, i, c);
-      if (c == dispColumn)
-        series.Disp[i] = ScaledValue<D, DecimalComma>(field, coefficients.Disp, i, c);
+      if (++column > columns) {
+        column = 1;
+        ++sample;
+      }
     }
-    UpdateExtremes(extremes, series.Time[i], series.Load[i], series.Disp[i], i);
-    if (i % kSamplesBetweenEvents == 0 && keepResponsive) keepResponsive();
+  } catch (const RuntimeError& error) {
+    return {field, error};
   }
+  return {};
 }
+
+using ColumnTaker = BlockFailure (*)(std::string_view, std::size_t, const FieldPlan&,
+                                     SampleSeries&);
 
 template <FieldDelimiter D>
-void ReadColumnsWith(std::string_view text, const AnalysisSettings& settings,
-                     const Coefficients& coefficients, SampleSeries& series,
-                     SeriesExtremes& extremes, const std::function<void()>& keepResponsive) {
-  if (settings.Format.DecimalComma) {
-    ReadColumns<D, true>(text, settings, coefficients, series, extremes, keepResponsive);
-  } else {
-    ReadColumns<D, false>(text, settings, coefficients, series, extremes, keepResponsive);
-  }
+ColumnTaker TakerFor(bool decimalComma) {
+  return decimalComma ? &TakeColumns<D, true> : &TakeColumns<D, false>;
 }
 
-void ReadSelectedColumns(std::string_view text, const AnalysisSettings& settings,
-                         const Coefficients& coefficients, SampleSeries& series,
-                         SeriesExtremes& extremes, const std::function<void()>& keepResponsive) {
-  switch (settings.Format.Delimiter) {
-    case FieldDelimiter::Comma:
-      return ReadColumnsWith<FieldDelimiter::Comma>(text, settings, coefficients, series, extremes,
-                                                    keepResponsive);
+ColumnTaker TakerFor(const TextFormat& format) {
+  switch (format.Delimiter) {
     case FieldDelimiter::Semicolon:
-      return ReadColumnsWith<FieldDelimiter::Semicolon>(text, settings, coefficients, series,
-                                                        extremes, keepResponsive);
+      return TakerFor<FieldDelimiter::Semicolon>(format.DecimalComma);
     case FieldDelimiter::Tab:
-      return ReadColumnsWith<FieldDelimiter::Tab>(text, settings, coefficients, series, extremes,
-                                                  keepResponsive);
+      return TakerFor<FieldDelimiter::Tab>(format.DecimalComma);
     case FieldDelimiter::Space:
-      return ReadColumnsWith<FieldDelimiter::Space>(text, settings, coefficients, series, extremes,
-                                                    keepResponsive);
+      return TakerFor<FieldDelimiter::Space>(format.DecimalComma);
+    case FieldDelimiter::Comma:
+      break;
   }
+  return TakerFor<FieldDelimiter::Comma>(format.DecimalComma);
+}
+
+// Smallest and largest value of the three series over some samples, and the
+// first of them that single precision cannot hold.
+struct SeriesRange {
+  double TimeMin = std::numeric_limits<double>::infinity();
+  double TimeMax = -std::numeric_limits<double>::infinity();
+  double LoadMin = std::numeric_limits<double>::infinity();
+  double LoadMax = -std::numeric_limits<double>::infinity();
+  double DispMin = std::numeric_limits<double>::infinity();
+  double DispMax = -std::numeric_limits<double>::infinity();
+  std::size_t TooLarge = 0;  // 0: none
+
+  void Take(const SeriesRange& other) {
+    TimeMin = std::min(TimeMin, other.TimeMin);
+    TimeMax = std::max(TimeMax, other.TimeMax);
+    LoadMin = std::min(LoadMin, other.LoadMin);
+    LoadMax = std::max(LoadMax, other.LoadMax);
+    DispMin = std::min(DispMin, other.DispMin);
+    DispMax = std::max(DispMax, other.DispMax);
+    if (other.TooLarge != 0 && (TooLarge == 0 || other.TooLarge < TooLarge))
+      TooLarge = other.TooLarge;
+  }
+};
+
+bool FitsSingle(double value) {
+  float single = 0.0f;
+  return ToSingle(value, single);
+}
+
+SeriesRange RangeOf(const SampleSeries& series, std::size_t from, std::size_t to) {
+  SeriesRange range;
+  for (std::size_t i = from; i < to; ++i) {
+    const double time = series.Time[i];
+    const double load = series.Load[i];
+    const double disp = series.Disp[i];
+    range.TimeMin = std::min(range.TimeMin, time);
+    range.TimeMax = std::max(range.TimeMax, time);
+    range.LoadMin = std::min(range.LoadMin, load);
+    range.LoadMax = std::max(range.LoadMax, load);
+    range.DispMin = std::min(range.DispMin, disp);
+    range.DispMax = std::max(range.DispMax, disp);
+    if (range.TooLarge == 0 && !(FitsSingle(time) && FitsSingle(load) && FitsSingle(disp)))
+      range.TooLarge = i;
+  }
+  return range;
+}
+
+// Widening a stored single-precision extreme sample by sample, when the
+// comparison holds (the stored extreme against the double sample), ends
+// where the largest (smallest) sample puts it: that sample rounded to single
+// precision, or the starting value when no sample reaches it.
+void WidenMax(float& extreme, double largest) {
+  if (static_cast<double>(extreme) <= largest) ToSingle(largest, extreme);
+}
+void WidenMin(float& extreme, double smallest) {
+  if (static_cast<double>(extreme) >= smallest) ToSingle(smallest, extreme);
+}
+
+std::vector<char>& Scratch() {
+  thread_local std::vector<char> scratch;
+  return scratch;
 }
 
 }  // namespace
 
-SampleLines FindSampleLines(std::string_view fileText, int skipLines) {
-  std::string_view rest = fileText;
-  // a byte-order mark is not part of the first line
-  if (rest.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
-    rest.remove_prefix(kUtf8ByteOrderMark.size());
+SampleSeries ReadSampleTable(const ByteSource& source, const AnalysisSettings& settings,
+                             const Coefficients& coefficients, SeriesExtremes& extremes,
+                             const std::function<void()>& keepResponsive) {
+  const LineReader reader(source);
+  const SampleRange range = FindSampleRange(reader, settings.SkipLines);
+  const LineBlocks blocks(reader, range, settings.ReadBlockBytes);
+  const unsigned threads = ThreadsFor(settings.Threads);
+  const TextFormat format = settings.Format;
+
+  // counting: lines and fields, block by block
+  std::vector<BlockCounts> counts(blocks.Count());
+  ForEachChunk(
+      blocks.Count(), threads,
+      [&](std::size_t block) {
+        const std::optional<std::string_view> lines = blocks.Lines(block, Scratch());
+        if (!lines) return;
+        counts[block].Lines =
+            static_cast<std::size_t>(std::count(lines->begin(), lines->end(), '\n')) + 1;
+        counts[block].Fields = CountFields(*lines, format);
+      },
+      keepResponsive);
+  std::vector<std::size_t> firstField(blocks.Count());
+  SampleSeries series;
+  std::size_t fields = 0;
+  for (std::size_t block = 0; block < blocks.Count(); ++block) {
+    firstField[block] = fields;
+    fields += counts[block].Fields;
+    series.SampleCount += counts[block].Lines;
   }
-  for (int line = 1; line <= skipLines; ++line) {
-    if (rest.empty())
-      PastEndOfFile("the file ends within the " + std::to_string(skipLines) + " lines to skip");
-    const std::size_t lineFeed = rest.find('\n');
-    rest.remove_prefix(lineFeed == std::string_view::npos ? rest.size() : lineFeed + 1);
+  series.FieldsPerLine = static_cast<double>(fields) / static_cast<double>(series.SampleCount);
+
+  FieldPlan plan;
+  plan.Samples = series.SampleCount;
+  plan.Columns =
+      std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(series.FieldsPerLine)));
+  plan.TimeColumn = settings.TimeColumn;
+  plan.LoadColumn = settings.LoadColumn;
+  plan.DispColumn = settings.DispColumn;
+  plan.Factors = coefficients;
+  try {
+    // a series whose column is read gets every element from the file; only
+    // the others are set to 0 here, so that the threads are the first to
+    // touch the fresh memory of the big ones
+    const std::size_t size = series.SampleCount + 1;
+    for (auto [values, column] :
+         {std::pair{&series.Time, plan.TimeColumn}, std::pair{&series.Load, plan.LoadColumn},
+          std::pair{&series.Disp, plan.DispColumn}}) {
+      if (column >= 1 && static_cast<std::size_t>(column) <= plan.Columns) {
+        values->resize(size);
+        (*values)[0] = 0.0;
+      } else {
+        values->assign(size, 0.0);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    throw RuntimeError(error_number::kOutOfMemory,
+                       "not enough memory for " + std::to_string(series.SampleCount) + " samples");
   }
-  // blank lines at the end of the file are not samples
-  std::size_t end = rest.size();
-  while (end > 0 && IsBlankOrLineEnd(rest[end - 1])) --end;
-  if (end == 0) PastEndOfFile("no sample line follows the skipped lines");
-  // but the last sample line keeps its own trailing blanks: with the tab
-  // delimiter, a tab there ends a field
-  while (end < rest.size() && (rest[end] == ' ' || rest[end] == '\t')) ++end;
-  SampleLines lines;
-  lines.Text = rest.substr(0, end);
-  lines.LineCount = CountBytes(lines.Text, [](char c) { return c == '\n'; }) + 1;
-  return lines;
+
+  // taking the columns
+  const ColumnTaker take = TakerFor(format);
+  std::vector<BlockFailure> failures(blocks.Count());
+  std::atomic<std::size_t> earliestFailure{kNoField};
+  ForEachChunk(
+      blocks.Count(), threads,
+      [&](std::size_t block) {
+        // a block after a failure cannot change which failure comes first
+        if (firstField[block] > earliestFailure.load(std::memory_order_relaxed)) return;
+        const std::optional<std::string_view> lines = blocks.Lines(block, Scratch());
+        if (!lines) return;
+        failures[block] = take(*lines, firstField[block], plan, series);
+        const std::size_t field = failures[block].Field;
+        std::size_t seen = earliestFailure.load();
+        while (field < seen && !earliestFailure.compare_exchange_weak(seen, field)) {
+        }
+      },
+      keepResponsive);
+  const BlockFailure* failure = nullptr;
+  for (const BlockFailure& each : failures) {
+    if (each.Error && (failure == nullptr || each.Field < failure->Field)) failure = &each;
+  }
+
+  // the extremes, sample by sample as far as the reading got: a sample's
+  // extremes are taken after all of its fields are read, so a sample too
+  // large for single precision before the failing field's sample comes first
+  const std::size_t samplesRead =
+      failure ? failure->Field / plan.Columns : series.SampleCount;  // complete ones
+  constexpr std::size_t kSamplesAPart = std::size_t{1} << 20;
+  const std::size_t parts = (samplesRead + kSamplesAPart - 1) / kSamplesAPart;
+  std::vector<SeriesRange> ranges(parts);
+  ForEachChunk(parts, threads, [&](std::size_t part) {
+    const std::size_t from = 1 + part * kSamplesAPart;
+    ranges[part] = RangeOf(series, from, std::min(samplesRead + 1, from + kSamplesAPart));
+  });
+  SeriesRange whole;
+  for (const SeriesRange& each : ranges) whole.Take(each);
+  if (whole.TooLarge != 0) {
+    throw RuntimeError(error_number::kOverflow,
+                       "value too large at sample " + std::to_string(whole.TooLarge));
+  }
+  if (failure) throw *failure->Error;
+  WidenMax(extremes.TimeMax, whole.TimeMax);
+  WidenMax(extremes.DispMax, whole.DispMax);
+  WidenMax(extremes.LoadMax, whole.LoadMax);
+  WidenMin(extremes.TimeMin, whole.TimeMin);
+  WidenMin(extremes.DispMin, whole.DispMin);
+  WidenMin(extremes.LoadMin, whole.LoadMin);
+  return series;
 }
 
 SampleSeries ReadSampleTable(std::string_view fileText, const AnalysisSettings& settings,
                              const Coefficients& coefficients, SeriesExtremes& extremes,
                              const std::function<void()>& keepResponsive) {
-  const SampleLines lines = FindSampleLines(fileText, settings.SkipLines);
-  SampleSeries series;
-  series.SampleCount = lines.LineCount;
-  series.FieldsPerLine = static_cast<double>(CountFields(lines.Text, settings.Format)) /
-                         static_cast<double>(series.SampleCount);
-  try {
-    series.Time.assign(series.SampleCount + 1, 0.0);
-    series.Load.assign(series.SampleCount + 1, 0.0);
-    series.Disp.assign(series.SampleCount + 1, 0.0);
-  } catch (const std::bad_alloc&) {
-    throw RuntimeError(error_number::kOutOfMemory,
-                       "not enough memory for " + std::to_string(series.SampleCount) + " samples");
-  }
-  ReadSelectedColumns(lines.Text, settings, coefficients, series, extremes, keepResponsive);
-  return series;
+  const TextSource source(fileText);
+  return ReadSampleTable(source, settings, coefficients, extremes, keepResponsive);
 }
 
 Amplitudes AmplitudesOf(const SeriesExtremes& extremes) {

@@ -3,27 +3,27 @@
 #include <functional>
 #include <string_view>
 
+#include "analysis/ByteSource.h"
 #include "common/AnalysisSettings.h"
 #include "common/Coefficients.h"
 #include "common/SampleSeries.h"
 
 namespace hystrel {
 
-// The sample lines of a data file: what follows the skipped header lines, up
-// to the last line that is not blank.
-struct SampleLines {
-  std::string_view Text;  // ends with the last non-blank character
-  std::size_t LineCount = 0;
-};
+// Reads the scaled series from a data file and widens the extremes with
+// every sample. The file is read in blocks of whole lines (never whole), on
+// settings.Threads threads: once to count the lines and fields, once to take
+// the selected columns, each block knowing from the counts before it which
+// field of the file it begins with. The results are the same for every
+// number of threads and every block size. keepResponsive is called between
+// blocks. Failures are RuntimeErrors (13 for text in a selected column, 6
+// for a value too large, 62 for a file without sample lines); where several
+// blocks fail, the failure that comes first in the file is the one thrown.
+SampleSeries ReadSampleTable(const ByteSource& source, const AnalysisSettings& settings,
+                             const Coefficients& coefficients, SeriesExtremes& extremes,
+                             const std::function<void()>& keepResponsive);
 
-// Finds the sample lines. A file that ends before or right after the skipped
-// lines, or holds nothing but blank lines after them, fails with error 62.
-SampleLines FindSampleLines(std::string_view fileText, int skipLines);
-
-// Reads the scaled series from a data file's content and widens the extremes
-// with every sample. keepResponsive is called every 100,000 samples.
-// Failures are RuntimeErrors (13 for text in a selected column, 6 for a
-// value too large, 62 for a file without sample lines).
+// The same for a file's content in memory.
 SampleSeries ReadSampleTable(std::string_view fileText, const AnalysisSettings& settings,
                              const Coefficients& coefficients, SeriesExtremes& extremes,
                              const std::function<void()>& keepResponsive);

@@ -169,6 +169,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
       ->check(FractionBelowOne())
       ->capture_default_str()
       ->type_name("F");
+  app.add_option("--threads", settings.Threads,
+                 "Threads that read one file (default: the cores, shared among the files "
+                 "analysed at once)")
+      ->transform(WholeNumberFrom(1, 1024))
+      ->type_name("N");
   app.add_option("--jobs", options.Jobs, "Files analysed at once (default: one per core)")
       ->transform(WholeNumberFrom(1, 1024))
       ->type_name("N");

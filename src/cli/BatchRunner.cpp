@@ -119,19 +119,22 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     done[k] = true;
   }
 
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  unsigned jobs = options.Jobs != 0 ? options.Jobs : cores;
+  jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, fileCount));
+  // files analysed at once share the cores, unless --threads says otherwise
+  BatchOptions shared = options;
+  if (shared.Settings.Threads == 0) shared.Settings.Threads = std::max(1u, cores / jobs);
   const auto work = [&] {
     for (std::size_t k = next++; k < fileCount; k = next++) {
       if (sharing[k]) continue;
-      RunOutcome outcome = AnalyseFile(options.Files[k], options);
+      RunOutcome outcome = AnalyseFile(options.Files[k], shared);
       const std::lock_guard lock(mutex);
       outcomes[k] = std::move(outcome);
       done[k] = true;
       finished.notify_all();
     }
   };
-  unsigned jobs =
-      options.Jobs != 0 ? options.Jobs : std::max(1u, std::thread::hardware_concurrency());
-  jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, fileCount));
   std::vector<std::jthread> workers;
   for (unsigned j = 0; j < jobs; ++j) workers.emplace_back(work);
 

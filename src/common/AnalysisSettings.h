@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -62,6 +63,10 @@ struct AnalysisSettings {
   // EEEP), with the tolerance that tells a level from the next.
   bool FindLevels = true;
   double LevelTolerance = 0.10;
+  // Reading: the threads that share the work (0: one per core), and the size
+  // of the blocks the file is read in. Neither changes a result.
+  unsigned Threads = 0;
+  std::size_t ReadBlockBytes = std::size_t{256} << 10;
 };
 
 }  // namespace hystrel

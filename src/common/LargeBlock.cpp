@@ -21,8 +21,11 @@ void* AllocateLargeBlock(std::size_t bytes) {
   const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
   void* block = std::aligned_alloc(kHugePage, rounded);
   if (block == nullptr) throw std::bad_alloc();
-  // only advice: without huge pages the block works all the same
-  ::madvise(block, rounded, MADV_HUGEPAGE);
+  // Only advice: without huge pages the block works all the same. The part
+  // past the last whole huge page keeps small pages, so that a block costs
+  // its own size and not the next 2 MiB up.
+  const std::size_t whole = bytes / kHugePage * kHugePage;
+  if (whole > 0) ::madvise(block, whole, MADV_HUGEPAGE);
   return block;
 }
 

@@ -1,27 +1,17 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <new>
+#include <utility>
 
 namespace hystrel {
 
-// Memory for the big per-sample arrays and the file's bytes. Fresh memory is
-// costly to touch page by page (about a second for a few hundred megabytes
-// of 4 KiB pages), so blocks of a megabyte or more are aligned to 2 MiB and
-// offered to the kernel for transparent huge pages.
+// Memory for the big per-sample arrays. Fresh memory is costly to touch page
+// by page (about a second for a few hundred megabytes of 4 KiB pages), so
+// blocks of a megabyte or more are aligned to 2 MiB and offered to the
+// kernel for transparent huge pages.
 void* AllocateLargeBlock(std::size_t bytes);
 void FreeLargeBlock(void* block) noexcept;
-
-struct LargeBlockDeleter {
-  void operator()(void* block) const noexcept { FreeLargeBlock(block); }
-};
-
-// Uninitialised bytes; the caller writes them before reading.
-using LargeBytes = std::unique_ptr<char[], LargeBlockDeleter>;
-inline LargeBytes AllocateLargeBytes(std::size_t bytes) {
-  return LargeBytes(static_cast<char*>(AllocateLargeBlock(bytes)));
-}
 
 template <typename T>
 struct LargeBlockAllocator {
@@ -32,6 +22,17 @@ struct LargeBlockAllocator {
   }  // NOLINT(google-explicit-constructor)
   T* allocate(std::size_t count) { return static_cast<T*>(AllocateLargeBlock(count * sizeof(T))); }
   void deallocate(T* block, std::size_t) noexcept { FreeLargeBlock(block); }
+  // resize(n) leaves new numbers unset, so that the threads that fill a big
+  // series are the first to touch its memory; resize(n, value) and assign
+  // set them.
+  template <typename U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
   template <typename U>
   bool operator==(const LargeBlockAllocator<U>&) const noexcept {
     return true;

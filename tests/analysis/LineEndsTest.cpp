@@ -3,16 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace hystrel {
 namespace {
 
-std::string Read(std::string text) {
-  ReadLoneCarriageReturnsAsLineFeeds(text.data(), text.size());
-  return text;
+std::string Read(const std::string& text) {
+  const TextSource source(text);
+  const LineReader reader(source);
+  std::vector<char> scratch;
+  return std::string(reader.Read(0, text.size(), scratch));
 }
 
-TEST(ReadLoneCarriageReturnsAsLineFeeds, TheFirstLineEndTellsHowLinesEnd) {
+// The same bytes read one at a time: a carriage return at the end of a piece
+// is judged by the byte after it.
+std::string ReadByteByByte(const std::string& text) {
+  const TextSource source(text);
+  const LineReader reader(source);
+  std::vector<char> scratch;
+  std::string read;
+  for (std::size_t at = 0; at < text.size(); ++at) read += reader.Read(at, 1, scratch);
+  return read;
+}
+
+TEST(LineReader, TheFirstLineEndTellsHowLinesEnd) {
   const struct {
     std::string text;
     std::string read;
@@ -29,6 +43,7 @@ TEST(ReadLoneCarriageReturnsAsLineFeeds, TheFirstLineEndTellsHowLinesEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Read(c.text), c.read);
+    EXPECT_EQ(ReadByteByByte(c.text), c.read);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "analysis/RuntimeError.h"
 #include "support/LabExport.h"
@@ -239,6 +240,97 @@ TEST(ReadSampleTable, Failures) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ErrorNumberOf(c.text, c.settings, c.coefficients), c.number);
+  }
+}
+
+// What a read gives, failure included, to compare reads of one text.
+struct Outcome {
+  Read read;
+  int number = 0;
+  std::string detail;
+};
+
+Outcome ReadIn(const std::string& text, unsigned threads, std::size_t blockBytes,
+               AnalysisSettings settings = {}) {
+  settings.Threads = threads;
+  settings.ReadBlockBytes = blockBytes;
+  Outcome outcome;
+  try {
+    outcome.read = ReadText(text, settings);
+  } catch (const RuntimeError& error) {
+    outcome.number = error.Number();
+    outcome.detail = error.what();
+  }
+  return outcome;
+}
+
+void ExpectSameAsOneWholeBlock(const std::string& text, AnalysisSettings settings = {}) {
+  const Outcome whole = ReadIn(text, 1, text.size() + 1, settings);
+  // block edges fall inside quotes, numbers and CR LF pairs, and on lines
+  // longer than a block
+  for (const std::size_t blockBytes : {1u, 2u, 3u, 7u, 16u, 64u, 1000u}) {
+    for (const unsigned threads : {1u, 3u, 8u}) {
+      SCOPED_TRACE(::testing::Message() << blockBytes << "-byte blocks, " << threads << " threads");
+      const Outcome blocks = ReadIn(text, threads, blockBytes, settings);
+      ASSERT_EQ(blocks.number, whole.number);
+      EXPECT_EQ(blocks.detail, whole.detail);
+      if (whole.number != 0) continue;
+      EXPECT_EQ(blocks.read.series.SampleCount, whole.read.series.SampleCount);
+      EXPECT_EQ(blocks.read.series.FieldsPerLine, whole.read.series.FieldsPerLine);
+      EXPECT_EQ(blocks.read.series.Time, whole.read.series.Time);
+      EXPECT_EQ(blocks.read.series.Load, whole.read.series.Load);
+      EXPECT_EQ(blocks.read.series.Disp, whole.read.series.Disp);
+      const SeriesExtremes& a = blocks.read.extremes;
+      const SeriesExtremes& b = whole.read.extremes;
+      EXPECT_EQ(
+          std::vector<float>({a.TimeMin, a.TimeMax, a.LoadMin, a.LoadMax, a.DispMin, a.DispMax}),
+          std::vector<float>({b.TimeMin, b.TimeMax, b.LoadMin, b.LoadMax, b.DispMin, b.DispMax}));
+    }
+  }
+}
+
+TEST(ReadSampleTable, BlocksAndThreadsDoNotChangeWhatIsRead) {
+  AnalysisSettings skipTwo;
+  skipTwo.SkipLines = 2;
+  // a header, ragged lines, quotes with commas, an empty field, a long line,
+  // a lone line feed and blank lines at the end
+  const std::string ragged =
+      "Time,Step,Ch,Load,Disp\r\n\"units\",s,,kN,mm\r\n"
+      "0.1,1,\"a,b\",2.5,-1.25\r\n0.2,1,x,3.5,-2.25,77\r\n0.3,\"2\",y,,-3.125\r\n"
+      "0.4,2,z,-4.5," +
+      std::string(300, '9') +
+      "e-300\n0.5,2,w,5.5,4\r\n0.6,3,v,6.5\r\n"
+      "0.7,3,u,-7.5,5\r\n  \r\n\r\n";
+  ExpectSameAsOneWholeBlock(ragged, skipTwo);
+  // old Mac line ends, and every other format
+  std::string mac = ragged;
+  for (char& c : mac) c = c == '\n' ? '\r' : c;
+  ExpectSameAsOneWholeBlock(mac, skipTwo);
+  AnalysisSettings spaces = skipTwo;
+  spaces.Format = {FieldDelimiter::Space, true};
+  ExpectSameAsOneWholeBlock(testing::ExportedAs(FiveColumnLines(30), "  \t", false) + "  \r\n",
+                            spaces);
+}
+
+TEST(ReadSampleTable, TheFailureThatComesFirstInTheFileIsTheOneReported) {
+  const struct {
+    const char* what;
+    std::string text;
+    int number;
+  } cases[] = {
+      {"two words in the load column",
+       FiveColumnLines(20) + "1,2,3,x,5\r\n" + FiveColumnLines(20) + "1,2,3,y,5\r\n", 13},
+      // the overflow of sample 2 comes to light after its last field, before
+      // the text of sample 3
+      {"a value too large, then a word", "1,2,3,4,5\r\n1,2,3,4,-5e38\r\n1,2,3,x,5\r\n", 6},
+      // the word in sample 2's load column comes before sample 2's extremes
+      {"a word before a value too large in one sample",
+       "1,2,3,4,5\r\n1,2,3,x,5e38\r\n1,2,3,4,5e38\r\n", 13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReadIn(c.text, 1, c.text.size() + 1).number, c.number);
+    ExpectSameAsOneWholeBlock(c.text);
   }
 }
 

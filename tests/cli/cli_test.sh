@@ -79,6 +79,26 @@ expect_eq "units: JSON" "$(grep -o '"units":{[^}]*}' out.txt)" '"units":{"time":
 run --units s,kN,mm,x specimen-small.csv
 expect_eq "units: four labels" "$status" 2
 
+echo "== one thread or eight read a file alike"
+# many blocks: the specimen's cycles over and over, a quoted field with a
+# comma, a ragged line, a header and blank lines at the end
+awk -F, 'NR == 1 { print; next } { sub(/\r$/, ""); rows[NR] = $0 }
+  END {
+    for (r = 0; r < 400; r++)
+      for (i = 2; i <= NR; i++) {
+        split(rows[i], f, ",")
+        printf "%.2f,\"%d,%d\",%s,%s,%s%s\r\n", f[1] + r * 6.5, r, i, f[3], f[4], f[5], (r == 200 && i == 9) ? ",0" : ""
+      }
+    printf "\r\n  \r\n"
+  }' specimen-small.csv >many-blocks.csv
+run --skip-lines 1 --threads 1 --json --cycles --levels many-blocks.csv
+one=$out
+cp many-blocks.pda one-thread.pda
+run --skip-lines 1 --threads 8 --json --cycles --levels many-blocks.csv
+expect_eq "threads: the same report" "$out" "$one"
+expect_eq "threads: the same result file" "$(tail -n +2 many-blocks.pda | md5sum)" "$(tail -n +2 one-thread.pda | md5sum)"
+[[ $one == *'"ok":true'* && $(stat -c %s many-blocks.csv) -gt 1000000 ]] || fail "threads: the file is no real test [$(head -c 200 <<<"$one")]"
+
 echo "== JSON"
 run --json --skip-lines 1 specimen-small.csv missing.csv
 expect_eq "status" "$status" 1

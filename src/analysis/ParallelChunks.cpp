@@ -1,0 +1,52 @@
+#include "analysis/ParallelChunks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace hystrel {
+
+unsigned ThreadsFor(unsigned setting) {
+  if (setting > 0) return setting;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void ForEachChunk(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
+                  const std::function<void()>& between) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::mutex failureLock;
+  std::exception_ptr failure;
+  const auto takeChunks = [&](bool caller) {
+    try {
+      while (!stop.load(std::memory_order_relaxed)) {
+        const std::size_t chunk = next.fetch_add(1, std::memory_order_relaxed);
+        if (chunk >= count) return;
+        work(chunk);
+        if (caller && between) between();
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failureLock);
+      if (!failure) failure = std::current_exception();
+      stop = true;
+    }
+  };
+  std::vector<std::thread> helpers;
+  const std::size_t wanted = std::min<std::size_t>(std::max(1u, threads), count);
+  for (std::size_t k = 1; k < wanted; ++k) {
+    try {
+      helpers.emplace_back(takeChunks, false);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: fewer do the same work
+    }
+  }
+  takeChunks(true);
+  for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace hystrel
