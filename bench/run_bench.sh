@@ -75,15 +75,12 @@ labels=(1M 10M)
 samples=(1000000 10000000)
 ((quick)) && labels=(1M) && samples=(1000000)
 
-declare -A gen_seconds
 for idx in "${!labels[@]}"; do
   file=$BENCH_DATA/samples-${labels[idx]}.csv
   if [[ ! -s $file ]]; then
     echo "generating $file"
-    start=$(date +%s.%N)
     "$generator" "${samples[idx]}" "$file.part"
     mv "$file.part" "$file"
-    gen_seconds[${labels[idx]}]=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
   fi
 done
 
@@ -106,6 +103,7 @@ peak_rss_bytes() {  # runs the command once under /usr/bin/time, prints its peak
 }
 mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1e6 }'; }
 
+cores=$(nproc)
 rows=()
 for idx in "${!labels[@]}"; do
   label=${labels[idx]}
@@ -116,30 +114,33 @@ for idx in "${!labels[@]}"; do
   json=$BENCH_DATA/hyperfine-$label.json
 
   echo
-  echo "== $label samples: $file ($(mb "$size") MB) =="
-  hyperfine --warmup 1 --runs "$runs" --export-json "$json" \
+  echo "== $label samples: $file ($(mb "$size") MB), $cores cores, load $(cut -d' ' -f1-3 /proc/loadavg) =="
+  hyperfine -N --warmup 1 --runs "$runs" --export-json "$json" \
     -n floor "$(printf '%q %q 1' "$floor" "$file")" \
-    -n hystrel-cli "$(printf '%q --skip-lines 1 %q' "$cli" "$file")"
+    -n hystrel-cli "$(printf '%q --skip-lines 1 %q' "$cli" "$file")" \
+    -n one-thread "$(printf '%q --threads 1 --skip-lines 1 %q' "$cli" "$file")"
 
   t_floor=$(median "$json" floor)
   t_cli=$(median "$json" hystrel-cli)
+  t_one=$(median "$json" one-thread)
   ratio=$(awk -v c="$t_cli" -v f="$t_floor" 'BEGIN { printf "%.2f", c / f }')
-  time_ok=$(awk -v r="$ratio" 'BEGIN { print (r <= 1.5) ? "yes" : "NO" }')
-  echo "median: floor ${t_floor} s, hystrel-cli ${t_cli} s, cli/floor ${ratio} (target <= 1.5)"
+  speedup=$(awk -v c="$t_cli" -v o="$t_one" 'BEGIN { printf "%.1f", o / c }')
+  echo "median: floor ${t_floor} s, hystrel-cli ${t_cli} s (cli/floor ${ratio}, target <= 0.15)," \
+    "one thread ${t_one} s (speed-up ${speedup}, target >= 4 on 8 cores)"
 
   rss_cli=$(peak_rss_bytes "$cli" --skip-lines 1 "$file")
-  rss_floor=$(peak_rss_bytes "$floor" "$file" 1)
-  budget=$((size + 64 * n))
+  # at most 0.7 x the file; the small file may add 64 MB for what every run holds
+  budget=$(awk -v s="$size" -v l="$label" 'BEGIN { printf "%d", 0.7 * s + (l == "1M" ? 64e6 : 0) }')
   mem_ok=$( ((rss_cli <= budget)) && echo yes || echo NO)
-  echo "peak RSS: hystrel-cli $(mb "$rss_cli") MB, floor $(mb "$rss_floor") MB," \
-    "file $(mb "$size") MB, budget $(mb "$budget") MB (file + 64 B x $n samples)"
+  echo "peak RSS: hystrel-cli $(mb "$rss_cli") MB = $(awk -v r="$rss_cli" -v s="$size" 'BEGIN { printf "%.2f", r / s }') x the file," \
+    "budget $(mb "$budget") MB"
 
-  rows+=("| $label | $(mb "$size") | ${gen_seconds[$label]:-(cached)} | $t_floor | $t_cli | $ratio | $time_ok | $(mb "$rss_cli") | $(mb "$budget") | $mem_ok |")
+  rows+=("| $label | $(mb "$size") | $cores | $t_floor | $t_cli | $ratio | $t_one | $speedup | $(mb "$rss_cli") | $(mb "$budget") | $mem_ok |")
 done
 
 echo
-echo "Medians of hyperfine runs; hystrel-cli run as: hystrel-cli --skip-lines 1 FILE"
+echo "Medians of hyperfine runs; hystrel-cli run as: hystrel-cli [--threads 1] --skip-lines 1 FILE"
 echo
-echo "| Samples | File (MB) | Generated in (s) | floor (s) | hystrel-cli (s) | cli/floor | <= 1.5 | cli peak RSS (MB) | budget (MB) | within |"
-echo "|---|---|---|---|---|---|---|---|---|---|"
+echo "| Samples | File (MB) | Cores | floor (s) | hystrel-cli (s) | cli/floor | one thread (s) | speed-up | cli peak RSS (MB) | budget (MB) | within |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"

@@ -21,8 +21,15 @@ std::optional<std::string_view> LineBlocks::Lines(std::size_t block,
                                                   std::vector<char>& scratch) const {
   const std::uint64_t from = range_.Begin + block * blockBytes_;
   const std::uint64_t to = std::min(range_.End, from + blockBytes_);
-  const std::uint64_t begin = LineStartFrom(from);
-  if (begin >= to) return std::nullopt;
+  // A line begins in [from, to) after a line feed in [from - 1, to - 1): the
+  // search stops there, so that the blocks inside a long line cost nothing
+  // and the file is searched about once in all.
+  std::uint64_t begin = range_.Begin;
+  if (from > range_.Begin) {
+    const std::optional<std::uint64_t> lineFeed = reader_.FindLineFeed(from - 1, to - 1);
+    if (!lineFeed) return std::nullopt;
+    begin = *lineFeed + 1;
+  }
   const std::uint64_t end = LineStartFrom(to);
   std::string_view lines = reader_.Read(begin, static_cast<std::size_t>(end - begin), scratch);
   // the line end after the last line, with the carriage return of a CR LF
