@@ -19,5 +19,10 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg -x "$package" "$unpacked"
 "$unpacked/usr/bin/hystrel-cli" --version
+# the batch tool finds its chart writer where the package puts it
+mkdir "$unpacked/charts"
+"$unpacked/usr/bin/hystrel-cli" --skip-lines 1 --charts "$unpacked/charts" \
+  "$root/examples/specimen-A1.csv" >/dev/null
+[ -s "$unpacked/charts/specimen-A1-load-disp.svg" ] || { echo "no charts from the package" >&2; exit 1; }
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$unpacked/usr/bin/hystrel" --version
 echo "built $package"

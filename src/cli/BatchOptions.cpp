@@ -174,6 +174,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
                  "analysed at once)")
       ->transform(WholeNumberFrom(1, 1024))
       ->type_name("N");
+  app.add_option("--charts", options.ChartsFolder,
+                 "Write the three charts of each file into DIR, as PNG at the window's size and "
+                 "as SVG: FILE-load-disp, FILE-load and FILE-disp (FILE without its extension)")
+      ->check(CLI::ExistingDirectory)
+      ->type_name("DIR");
   app.add_option("--jobs", options.Jobs, "Files analysed at once (default: one per core)")
       ->transform(WholeNumberFrom(1, 1024))
       ->type_name("N");

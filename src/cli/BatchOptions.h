@@ -12,9 +12,10 @@ namespace hystrel {
 struct BatchOptions {
   AnalysisSettings Settings;  // the window's defaults unless given; no InputPath
   bool Json = false;
-  bool Cycles = false;  // the per-cycle values: in the JSON, or a CSV table beside the result
-  bool Levels = false;  // the levels of a step-up test: in the JSON, or CSV tables
-  unsigned Jobs = 0;    // 0: one per core
+  bool Cycles = false;       // the per-cycle values: in the JSON, or a CSV table beside the result
+  bool Levels = false;       // the levels of a step-up test: in the JSON, or CSV tables
+  unsigned Jobs = 0;         // 0: one per core
+  std::string ChartsFolder;  // where the charts of each file go as PNG and SVG; empty: none
   std::vector<std::string> Files;
 };
 

@@ -15,6 +15,7 @@
 #include "analysis/LevelTable.h"
 #include "analysis/OutputPath.h"
 #include "analysis/RuntimeError.h"
+#include "charts/ChartNames.h"
 #include "common/NumberText.h"
 
 namespace hystrel {
@@ -49,14 +50,29 @@ void WriteTable(RunOutcome& outcome, const char* what, const std::string& path,
 
 }  // namespace
 
-RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options) {
+RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
+                       const ChartModule* charts) {
   AnalysisSettings settings = options.Settings;
   settings.InputPath = path;
   // what only the tables show is measured only when they are asked for
   settings.MeasureEveryCycle = options.Cycles;
   settings.FindLevels = options.Levels;
-  BatchView view;
+  const std::unique_ptr<RunChartWriter> writer = charts != nullptr ? charts->NewWriter() : nullptr;
+  BatchView view(writer.get());
   RunOutcome outcome = AnalysisRun(std::move(settings), view).Run();
+  // the charts of a failed run are not written
+  if (outcome.Completed && writer) {
+    const std::string failure = writer->Write(options.ChartsFolder, path, options.Settings.Units);
+    if (!failure.empty()) {
+      outcome.Completed = false;
+      outcome.Stage = RunStage::Writing;
+      outcome.Detail = failure;
+      outcome.Message = "The result file " + outcome.OutputPath +
+                        " was written, but the charts could not be written into " +
+                        options.ChartsFolder +
+                        ". Check that the folder can be written to and that the disk is not full.";
+    }
+  }
   if (!outcome.Completed || options.Json) return outcome;
   if (options.Cycles) {
     WriteTable(outcome, "cycle table", CycleTablePathFor(outcome.OutputPath),
@@ -85,6 +101,21 @@ RunOutcome SharedResultRefusal(const std::string& path, const std::string& earli
   return outcome;
 }
 
+RunOutcome SharedChartRefusal(const std::string& path, const std::string& earlierPath,
+                              const std::string& folder) {
+  RunOutcome outcome;
+  outcome.InputPath = path;
+  outcome.OutputPath = OutputPathFor(path);
+  outcome.Stage = RunStage::Preparation;
+  const std::string stem = ChartFileStem(path);
+  outcome.Message = "The charts of this data file would have the names of the charts of " +
+                    earlierPath + ", which comes earlier in this batch (" + folder + "/" + stem +
+                    "-load-disp.png and the others), so this file was not analysed and nothing "
+                    "was written for it. Rename one of the two, or give each its own --charts "
+                    "folder.";
+  return outcome;
+}
+
 }  // namespace
 
 std::string ReportLine(const RunOutcome& outcome, const BatchOptions& options) {
@@ -102,7 +133,8 @@ std::string ReportLine(const RunOutcome& outcome, const BatchOptions& options) {
   return line;
 }
 
-int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
+             const ChartModule* charts) {
   const std::size_t fileCount = options.Files.size();
   std::vector<RunOutcome> outcomes(fileCount);
   std::vector<bool> done(fileCount, false);
@@ -112,11 +144,22 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
 
   // Files that share a result file with an earlier one are refused before
   // any file is analysed, so no two jobs ever write the same result.
-  const std::vector<std::optional<std::size_t>> sharing = FindSharedResultPaths(options.Files);
+  std::vector<std::optional<std::size_t>> sharing = FindSharedResultPaths(options.Files);
   for (std::size_t k = 0; k < fileCount; ++k) {
     if (!sharing[k]) continue;
     outcomes[k] = SharedResultRefusal(options.Files[k], options.Files[*sharing[k]]);
     done[k] = true;
+  }
+  // so are files whose charts would take an earlier file's chart names
+  if (charts != nullptr) {
+    const auto naming = FindSharedChartNames(options.Files, sharing);
+    for (std::size_t k = 0; k < fileCount; ++k) {
+      if (!naming[k]) continue;
+      outcomes[k] =
+          SharedChartRefusal(options.Files[k], options.Files[*naming[k]], options.ChartsFolder);
+      done[k] = true;
+      sharing[k] = naming[k];
+    }
   }
 
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -128,7 +171,7 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
   const auto work = [&] {
     for (std::size_t k = next++; k < fileCount; k = next++) {
       if (sharing[k]) continue;
-      RunOutcome outcome = AnalyseFile(options.Files[k], shared);
+      RunOutcome outcome = AnalyseFile(options.Files[k], shared, charts);
       const std::lock_guard lock(mutex);
       outcomes[k] = std::move(outcome);
       done[k] = true;

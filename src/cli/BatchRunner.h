@@ -4,13 +4,17 @@
 #include <string>
 
 #include "BatchOptions.h"
+#include "ChartModule.h"
 #include "analysis/AnalysisRun.h"
 
 namespace hystrel {
 
 // Runs one file exactly as Start does in the window, with the batch view;
-// with --cycles and without --json, writes the cycle table beside the result.
-RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options);
+// with --cycles and without --json, writes the cycle table beside the result;
+// with a chart module (--charts), draws the charts and writes them into the
+// chart folder once the run has finished.
+RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
+                       const ChartModule* charts = nullptr);
 
 // The report line of one file (without a line end): the plain summary or
 // the JSON object.
@@ -20,6 +24,7 @@ std::string ReportLine(const RunOutcome& outcome, const BatchOptions& options);
 // reports them in the order given: a finished file's line (or with --json
 // every file's object) on out, and "FILE: message" for a failed file on err. Returns 0 when every
 // file succeeded, else 1.
-int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err);
+int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
+             const ChartModule* charts = nullptr);
 
 }  // namespace hystrel

@@ -7,6 +7,7 @@
 
 #include "analysis/OutputPath.h"
 #include "analysis/RuntimeError.h"
+#include "charts/ChartNames.h"
 
 namespace hystrel {
 namespace {
@@ -45,6 +46,19 @@ std::vector<std::optional<std::size_t>> FindSharedResultPaths(
     const std::optional<std::string> identity = IdentityOf(dataFiles[k]);
     if (!identity) continue;
     const auto [found, inserted] = first.emplace(*identity, k);
+    if (!inserted) earlier[k] = found->second;
+  }
+  return earlier;
+}
+
+std::vector<std::optional<std::size_t>> FindSharedChartNames(
+    const std::vector<std::string>& dataFiles,
+    const std::vector<std::optional<std::size_t>>& refused) {
+  std::vector<std::optional<std::size_t>> earlier(dataFiles.size());
+  std::map<std::string, std::size_t> first;
+  for (std::size_t k = 0; k < dataFiles.size(); ++k) {
+    if (refused[k]) continue;
+    const auto [found, inserted] = first.emplace(ChartFileStem(dataFiles[k]), k);
     if (!inserted) earlier[k] = found->second;
   }
   return earlier;

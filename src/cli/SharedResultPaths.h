@@ -15,4 +15,12 @@ namespace hystrel {
 std::vector<std::optional<std::size_t>> FindSharedResultPaths(
     const std::vector<std::string>& dataFiles);
 
+// For each data file, the earlier file whose charts would have the same file
+// names in the one chart folder (the same file name up to its extension:
+// run1.csv and run1.txt, or run1.csv in two folders), or nothing. Files that
+// are refused already (`refused[k]` set) take no names.
+std::vector<std::optional<std::size_t>> FindSharedChartNames(
+    const std::vector<std::string>& dataFiles,
+    const std::vector<std::optional<std::size_t>>& refused);
+
 }  // namespace hystrel

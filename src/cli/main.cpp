@@ -1,5 +1,7 @@
 #include <csignal>
 #include <iostream>
+#include <memory>
+#include <string>
 
 #include "BatchOptions.h"
 #include "BatchRunner.h"
@@ -10,5 +12,16 @@ int main(int argc, char** argv) {
   const hystrel::ParsedCommandLine parsed =
       hystrel::ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (!parsed.Options) return parsed.ExitStatus;
-  return hystrel::RunBatch(*parsed.Options, std::cout, std::cerr);
+  // Qt is loaded and started only for the charts
+  std::unique_ptr<hystrel::ChartModule> charts;
+  if (!parsed.Options->ChartsFolder.empty()) {
+    std::string error;
+    charts = hystrel::ChartModule::Load(error);
+    if (!charts) {
+      std::cerr << "hystrel-cli: the charts cannot be drawn, so no file was analysed: " << error
+                << '\n';
+      return 1;
+    }
+  }
+  return hystrel::RunBatch(*parsed.Options, std::cout, std::cerr, charts.get());
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,8 +17,10 @@
 #include <cmath>
 
 #include "analysis/CycleTable.h"
+#include "charts/ChartNames.h"
 #include "charts/qt/PlotWidget.h"
 #include "common/NumberText.h"
+#include "ui/ChartExport.h"
 #include "ui/LevelsView.h"
 #include "ui/MessageBox.h"
 #include "ui/ReportWidgets.h"
@@ -125,14 +128,30 @@ CyclesWindow::CyclesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   copyButton_->setObjectName(QStringLiteral("copyTable"));
   saveButton_ = new QPushButton(QStringLiteral("Save as CSV..."), this);
   saveButton_->setObjectName(QStringLiteral("saveTable"));
+  exportButton_ = new QPushButton(QStringLiteral("Export charts..."), this);
+  exportButton_->setObjectName(QStringLiteral("exportCharts"));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(copyButton_);
   buttons->addWidget(saveButton_);
+  buttons->addWidget(exportButton_);
   buttons->addStretch();
 
   loopChart_ = MakeChart("loopChart", this);
   trendCharts_ = {MakeChart("keqTrend", this), MakeChart("heqTrend", this),
                   MakeChart("edcTrend", this)};
+  const std::pair<PlotWidget*, const char*> named[] = {{loopChart_, "-loops"},
+                                                       {trendCharts_[0], "-keq"},
+                                                       {trendCharts_[1], "-heq"},
+                                                       {trendCharts_[2], "-edc"}};
+  for (const auto& [chart, name] : named) {
+    AddExportMenu(
+        chart,
+        [this, chart, name]() -> std::optional<NamedPlot> {
+          if (!outcome_) return std::nullopt;
+          return NamedPlot{chart, ChartStem(name)};
+        },
+        [this] { return ChartFolder(); });
+  }
 
   auto* left = new QVBoxLayout;
   left->addLayout(settings);
@@ -163,13 +182,15 @@ CyclesWindow::CyclesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(copyButton_, &QPushButton::clicked, this,
           [this] { QApplication::clipboard()->setText(TableText()); });
   connect(saveButton_, &QPushButton::clicked, this, &CyclesWindow::SaveTableAs);
+  connect(exportButton_, &QPushButton::clicked, this, &CyclesWindow::ExportCharts);
   RunOutcome none;
   none.NoInput = true;
   ShowOutcome(none);
 }
 
-void CyclesWindow::ShowOutcome(const RunOutcome& outcome) {
+void CyclesWindow::ShowOutcome(const RunOutcome& outcome, const UnitLabels& units) {
   outcome_.reset();
+  units_ = units;
   highlighted_ = 0;
   if (outcome.Completed) outcome_ = outcome;
   if (!outcome_) {
@@ -210,8 +231,9 @@ void CyclesWindow::ShowOutcome(const RunOutcome& outcome) {
   warnings_->setVisible(!warnings.isEmpty());
   copyButton_->setEnabled(outcome_.has_value());
   saveButton_->setEnabled(outcome_.has_value());
+  exportButton_->setEnabled(outcome_.has_value());
   FillTables();
-  levelsView_->ShowOutcome(outcome_ ? &*outcome_ : nullptr);
+  levelsView_->ShowOutcome(outcome_ ? &*outcome_ : nullptr, units_);
   if (outcome_ && !outcome_->Cycles.Cycles.empty()) cycleTable_->selectRow(0);
   DrawLoops();
   DrawTrends();
@@ -314,12 +336,19 @@ void CyclesWindow::DrawLoops() {
                   .arg(highlighted_);
     }
   }
-  loopChart_->SetTitles(title, QStringLiteral("displacement"), QStringLiteral("load"));
+  loopChart_->SetTitles(title, QString::fromStdString(AxisTitle("Displacement", units_.Disp)),
+                        QString::fromStdString(AxisTitle("Load", units_.Load)));
   loopChart_->SetCurves(std::move(curves));
 }
 
 void CyclesWindow::DrawTrends() {
   const char* titles[] = {"keq", "heq", "edc (energy per cycle)"};
+  // keq is load over displacement, edc load times displacement, heq a ratio
+  const auto both = [this](const char* between) {
+    if (units_.Load.empty() || units_.Disp.empty()) return std::string();
+    return units_.Load + between + units_.Disp;
+  };
+  const std::string units[] = {both("/"), std::string(), both("\u00b7")};
   for (std::size_t t = 0; t < 3; ++t) {
     PlotWidget::Curve all{{}, {}, Qt::black, 1.0, true, true};
     PlotWidget::Curve flagged{{}, {}, Qt::red, 1.0, false, true};
@@ -338,10 +367,31 @@ void CyclesWindow::DrawTrends() {
         }
       }
     }
-    trendCharts_[t]->SetTitles(QString::fromLatin1(titles[t]), QStringLiteral("cycle"),
-                               QString::fromLatin1(titles[t]).section(QLatin1Char(' '), 0, 0));
+    const std::string name = std::string(titles[t]).substr(0, 3);  // keq, heq, edc
+    trendCharts_[t]->SetTitles(QString::fromLatin1(titles[t]), QStringLiteral("Cycle"),
+                               QString::fromStdString(AxisTitle(name, units[t])));
     trendCharts_[t]->SetCurves({all, flagged});
   }
+}
+
+QString CyclesWindow::ChartStem(const char* name) const {
+  const std::string dataPath = outcome_ ? outcome_->InputPath : std::string();
+  return QString::fromStdString(ChartFileStem(dataPath) + name);
+}
+
+QString CyclesWindow::ChartFolder() const {
+  return outcome_ ? QFileInfo(QString::fromStdString(outcome_->InputPath)).absolutePath()
+                  : QString();
+}
+
+void CyclesWindow::ExportCharts() {
+  if (!outcome_) return;
+  ExportPlots(this,
+              {{loopChart_, ChartStem("-loops")},
+               {trendCharts_[0], ChartStem("-keq")},
+               {trendCharts_[1], ChartStem("-heq")},
+               {trendCharts_[2], ChartStem("-edc")}},
+              ChartFolder());
 }
 
 QString CyclesWindow::TableText() const {

@@ -33,7 +33,8 @@ class CyclesWindow final : public QWidget {
   explicit CyclesWindow(QWidget* parent = nullptr);
 
   // Shows how a run ended: a finished run's cycles, or why there are none.
-  void ShowOutcome(const RunOutcome& outcome);
+  // The units label the charts' axes.
+  void ShowOutcome(const RunOutcome& outcome, const UnitLabels& units = {});
 
   // The boxes of the cycle finding, read by the main window at every change.
   QLineEdit* NoiseBandBox() const { return noiseBand_; }
@@ -48,14 +49,20 @@ class CyclesWindow final : public QWidget {
   QString TableText() const;
   // Asks where to save the cycle table, and saves it (nothing before a run).
   void SaveTableAs();
+  // Asks how to export the loops and the trends, and exports them.
+  void ExportCharts();
 
  private:
   void FillTables();
   void DrawLoops();
   void DrawTrends();
   void OnSelectionChanged();
+  // The data file's stem with the chart's name, and the data file's folder.
+  QString ChartStem(const char* name) const;
+  QString ChartFolder() const;
 
   std::optional<RunOutcome> outcome_;
+  UnitLabels units_;
   std::size_t highlighted_ = 0;
   QLabel* heading_;
   QLabel* warnings_;
@@ -65,6 +72,7 @@ class CyclesWindow final : public QWidget {
   QTableWidget* summaryTable_;
   QPushButton* copyButton_;
   QPushButton* saveButton_;
+  QPushButton* exportButton_;
   PlotWidget* loopChart_;
   std::array<PlotWidget*, 3> trendCharts_{};  // keq, heq, edc
   QTabWidget* tabs_;

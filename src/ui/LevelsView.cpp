@@ -1,6 +1,7 @@
 #include "ui/LevelsView.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -10,8 +11,10 @@
 #include "analysis/CycleTable.h"
 #include "analysis/LevelTable.h"
 #include "analysis/OutputPath.h"
+#include "charts/ChartNames.h"
 #include "charts/qt/PlotWidget.h"
 #include "common/NumberText.h"
+#include "ui/ChartExport.h"
 #include "ui/MessageBox.h"
 #include "ui/ReportWidgets.h"
 
@@ -55,8 +58,8 @@ LevelsView::LevelsView(QWidget* parent) : QWidget(parent) {
   saveLevels_->setObjectName(QStringLiteral("saveLevels"));
   saveBackbone_ = new QPushButton(QStringLiteral("Save backbone as CSV..."), this);
   saveBackbone_->setObjectName(QStringLiteral("saveBackbone"));
-  saveChart_ = new QPushButton(QStringLiteral("Save chart as PNG..."), this);
-  saveChart_->setObjectName(QStringLiteral("saveLevelChart"));
+  saveChart_ = new QPushButton(QStringLiteral("Export chart..."), this);
+  saveChart_->setObjectName(QStringLiteral("exportLevelChart"));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(saveLevels_);
@@ -76,12 +79,24 @@ LevelsView::LevelsView(QWidget* parent) : QWidget(parent) {
 
   connect(saveLevels_, &QPushButton::clicked, this, [this] { OnSave(0); });
   connect(saveBackbone_, &QPushButton::clicked, this, [this] { OnSave(1); });
-  connect(saveChart_, &QPushButton::clicked, this, [this] { OnSave(2); });
+  connect(saveChart_, &QPushButton::clicked, this, &LevelsView::ExportChart);
+  AddExportMenu(
+      chart_,
+      [this]() -> std::optional<NamedPlot> {
+        if (!outcome_) return std::nullopt;
+        return NamedPlot{chart_,
+                         QString::fromStdString(ChartFileStem(outcome_->InputPath) + "-levels")};
+      },
+      [this] {
+        return outcome_ ? QFileInfo(QString::fromStdString(outcome_->InputPath)).absolutePath()
+                        : QString();
+      });
   ShowOutcome(nullptr);
 }
 
-void LevelsView::ShowOutcome(const RunOutcome* outcome) {
+void LevelsView::ShowOutcome(const RunOutcome* outcome, const UnitLabels& units) {
   outcome_.reset();
+  units_ = units;
   if (outcome != nullptr && outcome->Completed && outcome->Levels) outcome_ = *outcome;
   if (outcome_) {
     const LevelReport& report = *outcome_->Levels;
@@ -171,7 +186,8 @@ void LevelsView::DrawChart() {
   }
   chart_->SetTitles(QStringLiteral("Backbones (positive blue, negative red) and EEEP lines over "
                                    "the loops"),
-                    QStringLiteral("displacement"), QStringLiteral("load"));
+                    QString::fromStdString(AxisTitle("Displacement", units_.Disp)),
+                    QString::fromStdString(AxisTitle("Load", units_.Load)));
   chart_->SetCurves(std::move(curves));
 }
 
@@ -187,27 +203,24 @@ bool LevelsView::SaveBackbone(const QString& path, QString& error) const {
                       QStringLiteral("backbone"), error);
 }
 
-bool LevelsView::SaveChart(const QString& path, QString& error) const {
-  if (chart_->grab().save(path, "PNG")) return true;
-  error = QStringLiteral("The picture %1 could not be written.").arg(path);
-  return false;
+void LevelsView::ExportChart() {
+  if (!outcome_) return;
+  const QFileInfo dataFile(QString::fromStdString(outcome_->InputPath));
+  ExportPlots(this,
+              {{chart_, QString::fromStdString(ChartFileStem(outcome_->InputPath) + "-levels")}},
+              dataFile.absolutePath());
 }
 
 void LevelsView::OnSave(int what) {
   if (!outcome_) return;
   const std::string& output = outcome_->OutputPath;
   const QString suggested[] = {QString::fromStdString(LevelTablePathFor(output)),
-                               QString::fromStdString(BackbonePathFor(output)),
-                               QString::fromStdString(PathBesideResult(output, "-levels.png"))};
-  const QString filter =
-      what == 2 ? QStringLiteral("PNG pictures (*.png)") : QStringLiteral("CSV files (*.csv)");
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Save"), suggested[what], filter);
+                               QString::fromStdString(BackbonePathFor(output))};
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save"), suggested[what],
+                                                    QStringLiteral("CSV files (*.csv)"));
   if (path.isEmpty()) return;
   QString error;
-  const bool saved = what == 0   ? SaveLevelTable(path, error)
-                     : what == 1 ? SaveBackbone(path, error)
-                                 : SaveChart(path, error);
+  const bool saved = what == 0 ? SaveLevelTable(path, error) : SaveBackbone(path, error);
   if (!saved) ShowExclamation(this, error, QString::fromLatin1(kProgramTitle));
 }
 

@@ -24,14 +24,16 @@ class LevelsView final : public QWidget {
  public:
   explicit LevelsView(QWidget* parent = nullptr);
 
-  // Shows the levels of a finished run, or clears the page.
-  void ShowOutcome(const RunOutcome* outcome);
+  // Shows the levels of a finished run, or clears the page; the units label
+  // the chart's axes.
+  void ShowOutcome(const RunOutcome* outcome, const UnitLabels& units = {});
 
-  // Writes the level table and the backbones as CSV, or the chart as a
-  // picture (PNG at the size on screen); false with the reason when it cannot.
+  // Writes the level table and the backbones as CSV; false with the reason
+  // when it cannot.
   bool SaveLevelTable(const QString& path, QString& error) const;
   bool SaveBackbone(const QString& path, QString& error) const;
-  bool SaveChart(const QString& path, QString& error) const;
+  // Asks how to export the chart (PNG at 1x, 2x or 4x, SVG), and exports it.
+  void ExportChart();
 
  private:
   void FillTables();
@@ -39,6 +41,7 @@ class LevelsView final : public QWidget {
   void OnSave(int what);
 
   std::optional<RunOutcome> outcome_;
+  UnitLabels units_;
   QLabel* heading_;
   QTableWidget* levelTable_;
   QTableWidget* eeepTable_;

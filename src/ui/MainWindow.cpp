@@ -22,6 +22,7 @@
 #include "charts/ChartLayers.h"
 #include "charts/qt/ChartWidget.h"
 #include "common/NumberText.h"
+#include "ui/ChartExport.h"
 #include "ui/CyclesWindow.h"
 #include "ui/FormBuilder.h"
 #include "ui/MessageBox.h"
@@ -182,6 +183,19 @@ QMenuBar* MainWindow::BuildMenus() {
   recentMenu_ = file->addMenu(QStringLiteral("&Recent files"));
   recentMenu_->setObjectName(QStringLiteral("recentFiles"));
   FillRecentMenu();
+  QAction* exportCharts = item(file, QStringLiteral("&Export charts..."), QString(), [this] {
+    if (!runInProgress_) {
+      ExportRunCharts(
+          this,
+          {&loadDispChart_->Capture(), &loadTimeChart_->Capture(), &dispTimeChart_->Capture()},
+          runSettings_);
+    }
+  });
+  exportCharts->setObjectName(QStringLiteral("exportCharts"));
+  // once a run has drawn charts, and not while one draws
+  connect(file, &QMenu::aboutToShow, this, [this, exportCharts] {
+    exportCharts->setEnabled(!runInProgress_ && loadDispChart_->Capture().HasDrawing());
+  });
   item(file, QStringLiteral("Export cycle &table..."), QString(),
        [this] { cyclesWindow_->SaveTableAs(); });
   file->addSeparator();
@@ -383,8 +397,9 @@ void MainWindow::OnStart() {
   // not leave them beside its paths (with no file chosen, nothing changes)
   if (!settings_.InputPath.empty()) ClearBoxes({vmaxBox_, keqBox_, heqBox_, periodBox_});
   try {
-    const RunOutcome outcome = AnalysisRun(settings_, *this).Run();
-    if (!outcome.NoInput) cyclesWindow_->ShowOutcome(outcome);
+    runSettings_ = settings_;  // what the charts and the Cycles window show is this run's
+    const RunOutcome outcome = AnalysisRun(runSettings_, *this).Run();
+    if (!outcome.NoInput) cyclesWindow_->ShowOutcome(outcome, runSettings_.Units);
     if (outcome.Failed()) {
       ShowExclamation(this, Text(outcome.Message), QString::fromLatin1(kErrorCaption),
                       Text(outcome.Detail));

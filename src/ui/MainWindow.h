@@ -99,6 +99,7 @@ class MainWindow final : public QWidget, public RunView {
   void ThrowIfExitRequested() const;
 
   AnalysisSettings settings_;
+  AnalysisSettings runSettings_;  // those of the run that drew the charts
   bool runInProgress_ = false;
   bool exitRequested_ = false;
 

@@ -288,6 +288,39 @@ echo "== a leading zero is no octal prefix"
 run --json --skip-lines 010 specimen-small.csv
 [[ "$out" == *'"SampleCount":121,'* ]] || fail "--skip-lines 010 skips ten lines: $out"
 
+echo "== --charts: three charts of each file, as PNG and SVG"
+mkdir -p charts one two
+cp specimen-small.csv one/ && cp specimen-small.csv two/
+run --skip-lines 1 --charts charts specimen-small.csv header-only.csv
+expect_eq "charts status" "$status" 1
+expect_eq "charts written" "$(cd charts && ls | tr '\n' ' ')" \
+  "specimen-small-disp.png specimen-small-disp.svg specimen-small-load-disp.png specimen-small-load-disp.svg specimen-small-load.png specimen-small-load.svg "
+# the PNG at the window's chart size with room for the labels; the SVG
+# well-formed, with its title and axis titles
+python3 - charts <<'PY' || fail "the charts are not what they should be"
+import struct, sys, xml.etree.ElementTree as ET
+folder = sys.argv[1]
+for chart, width, height in (("load-disp", 269, 197), ("load", 541, 109), ("disp", 541, 109)):
+    with open(f"{folder}/specimen-small-{chart}.png", "rb") as png:
+        head = png.read(24)
+    assert head[:8] == b"\x89PNG\r\n\x1a\n", chart
+    w, h = struct.unpack(">II", head[16:24])
+    assert width + 30 < w < width + 200 and height + 30 < h < height + 200, (chart, w, h)
+    texts = [t.text for t in ET.parse(f"{folder}/specimen-small-{chart}.svg").iter() if t.text]
+    assert any("specimen-small.csv \u2014 " in t for t in texts), (chart, texts)
+    assert "Load" in [t.strip() for t in texts] or "Displacement" in [t.strip() for t in texts]
+PY
+run --skip-lines 1 --charts charts one/specimen-small.csv two/specimen-small.csv
+expect_eq "same chart names status" "$status" 1
+[[ "$err" == "two/specimen-small.csv: The charts of this data file would have the names of the charts of one/specimen-small.csv"* ]] ||
+  fail "same chart names: $err"
+[ -f two/specimen-small.pda ] && fail "the refused file was analysed"
+[ -f one/specimen-small.pda ] || fail "the first file was not analysed"
+run --charts missing-folder specimen-small.csv
+expect_eq "missing chart folder" "$status" 2
+run --skip-lines 1 specimen-small.csv
+[ "$(cd charts && ls | wc -l)" -eq 6 ] || fail "a run without --charts wrote charts"
+
 echo "== help and version"
 run --help
 expect_eq "help status" "$status" 0

@@ -19,6 +19,15 @@ for file in share/applications/hystrel.desktop share/icons/hicolor/scalable/apps
             share/metainfo/org.hystrel.Hystrel.metainfo.xml share/man/man1/hystrel-cli.1; do
   [ -s "$prefix/$file" ] || fail "$file was not installed"
 done
+# the batch tool finds its chart writer in the installed library folder
+data=$(mktemp -d -p "$prefix")
+printf 'Time,Step,Ch3,Load,Disp\n' >"$data/run.csv"
+for k in $(seq 0 199); do
+  awk -v k="$k" 'BEGIN { p = 6.283185307 * k / 50; printf "%d,1,0,%.4f,%.4f\n", k, sin(p), sin(p - 0.3) }'
+done >>"$data/run.csv"
+"$prefix/bin/hystrel-cli" --skip-lines 1 --charts "$data" "$data/run.csv" >/dev/null ||
+  fail "hystrel-cli --charts"
+[ -s "$data/run-load-disp.svg" ] || fail "the installed tool wrote no charts"
 desktop-file-validate "$prefix/share/applications/hystrel.desktop" || fail "the desktop entry"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.hystrel.Hystrel.metainfo.xml" \
   >/dev/null || fail "the AppStream metadata"

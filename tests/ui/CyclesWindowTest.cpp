@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -192,14 +193,20 @@ TEST_F(CyclesWindowTest, TheLevelsOfAStepUpTestWithTheirBackbonesAndExports) {
   QString error;
   const std::string table = dir.File("levels.csv");
   const std::string backbone = dir.File("backbone.csv");
-  const std::string picture = dir.File("levels.png");
   ASSERT_TRUE(view.SaveLevelTable(QString::fromStdString(table), error));
   ASSERT_TRUE(view.SaveBackbone(QString::fromStdString(backbone), error));
-  ASSERT_TRUE(view.SaveChart(QString::fromStdString(picture), error));
   EXPECT_EQ(ReadFile(table).substr(0, 11), "sign,level,");
   EXPECT_NE(ReadFile(backbone).find("negative,3,-3,-12\n"), std::string::npos);
-  EXPECT_EQ(QImage(QString::fromStdString(picture)).size(),
-            Child<PlotWidget>("levelChart")->size());
+
+  // the chart through its export dialog: a PNG at twice its size on screen
+  ModalAction exportAt2x("ChartExportDialog", [](QWidget& dialog) {
+    dialog.findChild<QComboBox*>(QStringLiteral("scale"))->setCurrentIndex(1);
+    dialog.findChild<QPushButton*>(QStringLiteral("export"))->click();
+  });
+  Child<QPushButton>("exportLevelChart")->click();
+  ASSERT_TRUE(exportAt2x.Seen());
+  EXPECT_EQ(QImage(QString::fromStdString(dir.File("stepup-levels.png"))).size(),
+            2 * Child<PlotWidget>("levelChart")->size());
 }
 
 }  // namespace

@@ -3,21 +3,23 @@
 #include <QFrame>
 
 #include "charts/ChartSurface.h"
-#include "charts/qt/ImageSurface.h"
+#include "charts/qt/ChartCapture.h"
 
 namespace hystrel {
 
-// A chart of the window: an ImageSurface shown inside a sunken frame. The
-// drawing lives in the image, so a chart that is covered and uncovered shows
-// it again; painting only copies the image. Charts take no mouse input.
+// A chart of the window: the image of a ChartCapture shown inside a sunken
+// frame. The drawing lives in the image, so a chart that is covered and
+// uncovered shows it again; painting only copies the image. The capture's
+// recording is what an export draws again. Charts take no mouse input.
 class ChartWidget final : public QFrame, public ChartSurface {
   Q_OBJECT
 
  public:
   explicit ChartWidget(QWidget* parent = nullptr);
 
-  const QImage& Image() const { return surface_.Image(); }
-  ImageSurface& Surface() { return surface_; }
+  const QImage& Image() const { return capture_.Image(); }
+  ImageSurface& Surface() { return capture_.Surface(); }
+  const ChartCapture& Capture() const { return capture_; }
 
   void Clear() override;
   void SetWindow(double xLeft, double yTop, double xRight, double yBottom) override;
@@ -32,7 +34,7 @@ class ChartWidget final : public QFrame, public ChartSurface {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  ImageSurface surface_;
+  ChartCapture capture_;
 };
 
 }  // namespace hystrel

@@ -6,11 +6,10 @@
 #include <cstdint>
 
 #include "charts/ChartSurface.h"
+#include "charts/qt/PixelCanvas.h"
 #include "charts/qt/PixelMapping.h"
 
 namespace hystrel {
-
-class PixelCanvas;
 
 // A ChartSurface that draws on an image, one pixel wide and without
 // antialiasing, straight into the image's memory. Until SetWindow is called the world window is the

@@ -6,23 +6,24 @@
 
 namespace hystrel {
 
-// One-pixel drawing on a 32-bit image in memory: points, lines with both
-// ends drawn (Bresenham's steps, so a line and its pieces cover the same
-// pixels whichever way they are batched) and vertical runs. Everything
-// outside the image is left out.
-class PixelCanvas {
+// One-pixel drawing on an image in memory (32-bit colours, or the bytes of a
+// coverage grid): points, lines with both ends drawn (Bresenham's steps, so a
+// line and its pieces cover the same pixels whichever way they are batched)
+// and vertical runs. Everything outside the image is left out.
+template <typename Pixel>
+class BasicPixelCanvas {
  public:
-  PixelCanvas(std::uint32_t* pixels, int width, int height, std::ptrdiff_t stride)
+  BasicPixelCanvas(Pixel* pixels, int width, int height, std::ptrdiff_t stride)
       : pixels_(pixels), width_(width), height_(height), stride_(stride) {}
 
   bool Inside(int x, int y) const { return x >= 0 && x < width_ && y >= 0 && y < height_; }
 
-  void Plot(int x, int y, std::uint32_t colour) {
+  void Plot(int x, int y, Pixel colour) {
     if (Inside(x, y)) At(x, y) = colour;
   }
 
   // Coordinates are expected within a few ten thousand pixels of the image.
-  void Line(int x0, int y0, int x1, int y1, std::uint32_t colour) {
+  void Line(int x0, int y0, int x1, int y1, Pixel colour) {
     if (x0 == x1) {
       VerticalRun(x0, y0 < y1 ? y0 : y1, y0 < y1 ? y1 : y0, colour);
       return;
@@ -49,7 +50,7 @@ class PixelCanvas {
   }
 
   // Rows top to bottom (inclusive) of one column.
-  void VerticalRun(int x, int top, int bottom, std::uint32_t colour) {
+  void VerticalRun(int x, int top, int bottom, Pixel colour) {
     if (x < 0 || x >= width_) return;
     if (top < 0) top = 0;
     if (bottom >= height_) bottom = height_ - 1;
@@ -57,12 +58,14 @@ class PixelCanvas {
   }
 
  private:
-  std::uint32_t& At(int x, int y) { return pixels_[static_cast<std::ptrdiff_t>(y) * stride_ + x]; }
+  Pixel& At(int x, int y) { return pixels_[static_cast<std::ptrdiff_t>(y) * stride_ + x]; }
 
-  std::uint32_t* pixels_;
+  Pixel* pixels_;
   int width_;
   int height_;
   std::ptrdiff_t stride_;
 };
+
+using PixelCanvas = BasicPixelCanvas<std::uint32_t>;
 
 }  // namespace hystrel

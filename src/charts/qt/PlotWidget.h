@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "charts/qt/PlotPicture.h"
+
 namespace hystrel {
 
 // A chart with axes, tick labels and titles, for values that a window shows
@@ -13,14 +15,7 @@ namespace hystrel {
 // covered chart redraws itself, and an exported picture is what is on screen.
 class PlotWidget final : public QWidget {
  public:
-  struct Curve {
-    std::vector<double> X;
-    std::vector<double> Y;
-    QColor Colour = Qt::black;
-    qreal Width = 1.0;
-    bool Lines = true;     // joined by lines
-    bool Markers = false;  // a small circle at each point
-  };
+  using Curve = PlotCurve;
 
   explicit PlotWidget(QWidget* parent = nullptr);
 
@@ -28,8 +23,12 @@ class PlotWidget final : public QWidget {
   // The curves, drawn in order (the last on top). The axes span every
   // finite point of every curve, with 5 % of room.
   void SetCurves(std::vector<Curve> curves);
-  const std::vector<Curve>& Curves() const { return curves_; }
-  const QString& Title() const { return title_; }
+  const std::vector<Curve>& Curves() const { return content_.Curves; }
+  const QString& Title() const { return content_.Title; }
+  const PlotContent& Content() const { return content_; }
+  // What the widget shows as an exported picture, at its size and in its
+  // font; it refers to the widget's content, which must outlive it.
+  PlotPicture Picture() const;
 
   QSize sizeHint() const override { return {420, 240}; }
 
@@ -37,8 +36,7 @@ class PlotWidget final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  std::vector<Curve> curves_;
-  QString title_, xTitle_, yTitle_;
+  PlotContent content_;
 };
 
 }  // namespace hystrel

@@ -1,0 +1,309 @@
+#include "charts/qt/ChartRecording.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "charts/qt/PixelCanvas.h"
+
+namespace hystrel {
+
+ChartRecording::ChartRecording(int width, int height) {
+  Resize(width, height);
+}
+
+void ChartRecording::Resize(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+  window_ = WorldWindow{0.0, 0.0, static_cast<double>(width_), static_cast<double>(height_)};
+  fine_ = PixelMapping(window_, width_ * kFinestScale, height_ * kFinestScale);
+  Clear();
+}
+
+std::size_t ChartRecording::HeldBytes() const {
+  std::size_t bytes = items_.capacity() * sizeof(RecordedItem);
+  for (const RecordedItem& item : items_) {
+    if (const auto* trace = std::get_if<RecordedTrace>(&item)) {
+      bytes += (trace->Xs.capacity() + trace->Ys.capacity()) * sizeof(double);
+    } else if (const auto* coverage = std::get_if<RecordedCoverage>(&item)) {
+      bytes += coverage->Cells.capacity();
+    } else if (const auto* bars = std::get_if<RecordedBars>(&item)) {
+      bytes += bars->Columns.capacity() * sizeof(std::vector<BarRun>);
+      for (const auto& runs : bars->Columns) bytes += runs.capacity() * sizeof(BarRun);
+    }
+  }
+  return bytes;
+}
+
+void ChartRecording::Clear() {
+  traceOpen_ = false;
+  items_.clear();
+  items_.shrink_to_fit();  // a long run's coverage grids go with it
+  currentX_ = 0.0;
+  currentY_ = 0.0;
+  drawn_ = false;
+  // the window stays, as on the image
+  items_.emplace_back(window_);
+}
+
+void ChartRecording::SetWindow(double xLeft, double yTop, double xRight, double yBottom) {
+  EndTrace();
+  window_ = WorldWindow{xLeft, yTop, xRight, yBottom};
+  fine_ = PixelMapping(window_, width_ * kFinestScale, height_ * kFinestScale);
+  items_.emplace_back(window_);
+}
+
+void ChartRecording::Push(RecordedItem item) {
+  EndTrace();
+  items_.push_back(std::move(item));
+  drawn_ = true;
+}
+
+void ChartRecording::Point(double x, double y, Colour colour) {
+  Push(RecordedPoint{x, y, colour});
+  currentX_ = x;
+  currentY_ = y;
+}
+
+void ChartRecording::Segment(double xa, double ya, double xb, double yb, Colour colour) {
+  Push(RecordedSegment{xa, ya, xb, yb, colour});
+  currentX_ = xb;
+  currentY_ = yb;
+}
+
+void ChartRecording::LineTo(double x, double y, Colour colour) {
+  Polyline(&x, &y, 1, colour);
+}
+
+void ChartRecording::Polyline(const double* xs, const double* ys, std::size_t count,
+                              Colour colour) {
+  if (count == 0) return;
+  ContinueTrace(colour);
+  std::size_t k = 0;
+  while (k < count) {
+    if (covering_) {
+      CoverAll(xs + k, ys + k, count - k);
+      break;
+    }
+    // most points of a long trace fall in the column of the point before:
+    // they only move the column's lowest, highest and last point
+    const double fx = fine_.X(xs[k]);
+    if (columnActive_ && IsSafePixel(fx) && PixelOf(fx) == column_) {
+      const Kept point{xs[k], ys[k], traceIndex_++};
+      if (point.Y < low_.Y) low_ = point;
+      if (point.Y > high_.Y) high_ = point;
+      last_ = point;
+    } else {
+      AddTracePoint(xs[k], ys[k]);
+    }
+    ++k;
+  }
+  // what the batch drew is in the items at once; a batch that goes on in
+  // the same column starts a column of its own, which draws the same
+  if (!covering_) FlushColumn();
+  currentX_ = xs[count - 1];
+  currentY_ = ys[count - 1];
+}
+
+void ChartRecording::ContinueTrace(Colour colour) {
+  if (traceOpen_ && tracePen_ == colour) return;
+  EndTrace();
+  items_.push_back(RecordedTrace{colour, {}, {}});
+  drawn_ = true;
+  traceOpen_ = true;
+  covering_ = false;
+  tracePen_ = colour;
+  traceIndex_ = 0;
+  columnActive_ = false;
+  AddTracePoint(currentX_, currentY_);
+}
+
+void ChartRecording::AddTracePoint(double x, double y) {
+  if (covering_) {
+    CoverAll(&x, &y, 1);
+    return;
+  }
+  const double fx = fine_.X(x);
+  const double fy = fine_.Y(y);
+  const Kept point{x, y, traceIndex_++};
+  if (!IsSafePixel(fx) || !IsSafePixel(fy)) {
+    // a point far outside, or not a number, is kept as it is: the segments
+    // that touch it are clipped when they are drawn
+    FlushColumn();
+    if (covering_) {
+      CoverAll(&x, &y, 1);
+      return;
+    }
+    Keep(point);
+    if (std::get<RecordedTrace>(items_.back()).Xs.size() > kTracePointLimit) StartCoverage();
+    return;
+  }
+  const int column = PixelOf(fx);
+  if (columnActive_ && column == column_) {
+    if (y < low_.Y) low_ = point;
+    if (y > high_.Y) high_ = point;
+    last_ = point;
+    return;
+  }
+  FlushColumn();
+  if (covering_) {
+    CoverAll(&x, &y, 1);
+    return;
+  }
+  columnActive_ = true;
+  column_ = column;
+  first_ = low_ = high_ = last_ = point;
+}
+
+// The points of a run in one fine column cover the rows between the lowest
+// and the highest of them; the first and the last join the run to its
+// neighbours. Kept in the order they came, they draw the same column.
+void ChartRecording::FlushColumn() {
+  if (!columnActive_) return;
+  columnActive_ = false;
+  Keep(first_);
+  const bool lowFirst = low_.Index <= high_.Index;
+  Keep(lowFirst ? low_ : high_);
+  Keep(lowFirst ? high_ : low_);
+  Keep(last_);
+  if (std::get<RecordedTrace>(items_.back()).Xs.size() > kTracePointLimit) StartCoverage();
+}
+
+void ChartRecording::Keep(const Kept& point) {
+  auto& trace = std::get<RecordedTrace>(items_.back());
+  // the same point can be the first, the lowest and the last of its column
+  if (!trace.Xs.empty() && lastKeptIndex_ == point.Index) return;
+  trace.Xs.push_back(point.X);
+  trace.Ys.push_back(point.Y);
+  lastKeptIndex_ = point.Index;
+}
+
+void ChartRecording::StartCoverage() {
+  RecordedTrace trace = std::move(std::get<RecordedTrace>(items_.back()));
+  RecordedCoverage coverage{trace.Pen, width_ * kFinestScale, height_ * kFinestScale, {}};
+  coverage.Cells.assign(
+      static_cast<std::size_t>(coverage.Columns) * static_cast<std::size_t>(coverage.Rows), 0);
+  items_.back() = std::move(coverage);
+  covering_ = true;
+  // the trace so far, from its first point
+  lastFx_ = fine_.X(trace.Xs.front());
+  lastFy_ = fine_.Y(trace.Ys.front());
+  lastSafe_ = false;
+  CoverAll(trace.Xs.data(), trace.Ys.data(), trace.Xs.size());
+}
+
+void ChartRecording::CoverAll(const double* xs, const double* ys, std::size_t count) {
+  auto& coverage = std::get<RecordedCoverage>(items_.back());
+  BasicPixelCanvas<std::uint8_t> canvas(coverage.Cells.data(), coverage.Columns, coverage.Rows,
+                                        coverage.Columns);
+  const double right = coverage.Columns + 1.0;
+  const double bottom = coverage.Rows + 1.0;
+  double lastFx = lastFx_, lastFy = lastFy_;
+  bool lastSafe = lastSafe_;
+  int lastX = lastSafe ? PixelOf(lastFx) : 0;
+  int lastY = lastSafe ? PixelOf(lastFy) : 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const double fx = fine_.X(xs[k]);
+    const double fy = fine_.Y(ys[k]);
+    if (IsSafePixel(fx) && IsSafePixel(fy)) {
+      const int x = PixelOf(fx);
+      const int y = PixelOf(fy);
+      if (lastSafe) {
+        // a point in the cell of the one before adds nothing
+        if (x != lastX || y != lastY) canvas.Line(lastX, lastY, x, y, 1);
+      } else if (const auto part =
+                     ClipLine(PixelLine{lastFx, lastFy, fx, fy}, -1.0, -1.0, right, bottom)) {
+        canvas.Line(PixelOf(part->X0), PixelOf(part->Y0), PixelOf(part->X1), PixelOf(part->Y1), 1);
+      } else {
+        canvas.Plot(x, y, 1);
+      }
+      lastX = x;
+      lastY = y;
+      lastSafe = true;
+    } else {
+      // an end far outside: the part inside, clipped in double precision
+      if (const auto part =
+              ClipLine(PixelLine{lastFx, lastFy, fx, fy}, -1.0, -1.0, right, bottom)) {
+        canvas.Line(PixelOf(part->X0), PixelOf(part->Y0), PixelOf(part->X1), PixelOf(part->Y1), 1);
+      }
+      lastSafe = false;
+    }
+    lastFx = fx;
+    lastFy = fy;
+  }
+  lastFx_ = lastFx;
+  lastFy_ = lastFy;
+  lastSafe_ = lastSafe;
+}
+
+void ChartRecording::EndTrace() {
+  if (!traceOpen_) return;
+  if (!covering_) FlushColumn();
+  if (auto* trace = std::get_if<RecordedTrace>(&items_.back())) {
+    trace->Xs.shrink_to_fit();
+    trace->Ys.shrink_to_fit();
+  }
+  traceOpen_ = false;
+  covering_ = false;
+}
+
+namespace {
+
+// Adds a run on top of a column's runs: it joins the last run when that has
+// its colour, and hides every earlier run it covers.
+void AddRun(std::vector<BarRun>& runs, BarRun run) {
+  if (!runs.empty() && runs.back().Pen == run.Pen) {
+    run.Low = std::min(run.Low, runs.back().Low);
+    run.High = std::max(run.High, runs.back().High);
+    runs.pop_back();
+  }
+  std::erase_if(runs, [&run](const BarRun& r) { return run.Low <= r.Low && r.High <= run.High; });
+  runs.push_back(run);
+}
+
+}  // namespace
+
+void ChartRecording::Bars(const double* xs, const double* ys, std::size_t count, Colour colour) {
+  if (count == 0) return;
+  EndTrace();
+  if (!std::holds_alternative<RecordedBars>(items_.back())) {
+    RecordedBars bars;
+    bars.Columns.resize(static_cast<std::size_t>(width_) * kFinestScale);
+    Push(std::move(bars));
+  }
+  drawn_ = true;
+  auto& columns = std::get<RecordedBars>(items_.back()).Columns;
+  const int columnCount = static_cast<int>(columns.size());
+  const auto add = [&](int column, const BarRun& run) {
+    if (column >= 0 && column < columnCount) AddRun(columns[static_cast<std::size_t>(column)], run);
+  };
+  // every bar stands on y = 0, so the bars of one column cover the values
+  // from the lowest to the highest end, and 0
+  int column = 0;
+  double low = 0.0;
+  double high = 0.0;
+  bool active = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    const double fx = fine_.X(xs[k]);
+    const double y = ys[k];
+    // a value that is not a number moves neither end (nor does min or max
+    // take it)
+    if (std::isnan(fx) || std::isnan(y)) continue;
+    const int c = PixelOf(std::clamp(fx, -1.0, static_cast<double>(columnCount)));
+    if (active && c == column) {
+      low = std::min(low, y);
+      high = std::max(high, y);
+      continue;
+    }
+    if (active) add(column, {low, high, colour});
+    active = true;
+    column = c;
+    low = std::min(0.0, y);
+    high = std::max(0.0, y);
+  }
+  if (active) add(column, {low, high, colour});
+  currentX_ = xs[count - 1];
+  currentY_ = ys[count - 1];
+}
+
+}  // namespace hystrel

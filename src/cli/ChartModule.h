@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "RunChartWriter.h"
+
+namespace hystrel {
+
+// The chart writer: a module with Qt's drawing that the batch tool loads
+// only when it is to write charts, so that a run without --charts neither
+// loads Qt nor pays for starting it. The module lies beside the tool (in the
+// build) or in the library folder it is installed to.
+class ChartModule {
+ public:
+  // Loads the module and starts its offscreen application; nothing, with
+  // the reason in `error`, when it cannot.
+  static std::unique_ptr<ChartModule> Load(std::string& error);
+  ~ChartModule();
+  ChartModule(const ChartModule&) = delete;
+  ChartModule& operator=(const ChartModule&) = delete;
+
+  std::unique_ptr<RunChartWriter> NewWriter() const;
+
+ private:
+  ChartModule() = default;
+  void* handle_ = nullptr;
+  void* started_ = nullptr;
+  FinishChartsFunction finish_ = nullptr;
+  NewChartWriterFunction newWriter_ = nullptr;
+};
+
+}  // namespace hystrel

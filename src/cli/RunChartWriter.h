@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "charts/ChartSet.h"
+#include "common/AnalysisSettings.h"
+
+namespace hystrel {
+
+// The three charts of one file of the batch, drawn while it is analysed and
+// written as files when it has finished. The chart writer module makes them
+// (see ChartModule); the tool itself knows them only through this.
+class RunChartWriter {
+ public:
+  virtual ~RunChartWriter() = default;
+  virtual ChartSet Charts() = 0;
+  // Writes each chart as PNG at the window's size and as SVG into the
+  // folder, replacing files of the same names. Returns an empty text, or
+  // the path that could not be written and why.
+  virtual std::string Write(const std::string& folder, const std::string& dataPath,
+                            const UnitLabels& units) = 0;
+};
+
+// The module's entry points, looked up by these names.
+using StartChartsFunction = void* (*)();               // the offscreen application
+using FinishChartsFunction = void (*)(void* started);  // ends it
+using NewChartWriterFunction = RunChartWriter* (*)();
+inline constexpr const char* kStartChartsSymbol = "hystrel_start_charts";
+inline constexpr const char* kFinishChartsSymbol = "hystrel_finish_charts";
+inline constexpr const char* kNewChartWriterSymbol = "hystrel_new_chart_writer";
+
+}  // namespace hystrel

@@ -1,0 +1,167 @@
+#include "charts/qt/ChartRecording.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "charts/qt/ImageSurface.h"
+
+namespace hystrel {
+namespace {
+
+constexpr QRgb kWhitePixel = 0xffffffff;
+
+struct Trace {
+  std::vector<double> X, Y;
+};
+
+// A history: time steadily on, a noisy wave.
+Trace History(std::size_t count) {
+  Trace trace;
+  std::mt19937 random(7);
+  std::normal_distribution<double> noise(0.0, 0.05);
+  for (std::size_t k = 0; k < count; ++k) {
+    const double t = static_cast<double>(k) / static_cast<double>(count);
+    trace.X.push_back(t);
+    trace.Y.push_back(std::sin(40.0 * t) + noise(random));
+  }
+  return trace;
+}
+
+// Loops: a point goes round an ellipse again and again, its size wandering,
+// so that it crosses every column of the chart twice a cycle.
+Trace Loops(std::size_t count, std::size_t perCycle) {
+  Trace trace;
+  for (std::size_t k = 0; k < count; ++k) {
+    const double phase =
+        6.283185307179586 * static_cast<double>(k % perCycle) / static_cast<double>(perCycle);
+    const double size = 0.9 + 0.08 * std::sin(static_cast<double>(k / perCycle) * 0.37);
+    trace.X.push_back(size * std::cos(phase - 0.3));
+    trace.Y.push_back(size * std::sin(phase));
+  }
+  return trace;
+}
+
+// The trace drawn with every segment on an image of four times the size.
+QImage EverySegmentAt4x(const Trace& trace, QSize size, const WorldWindow& w) {
+  ImageSurface reference(size * kFinestScale);
+  reference.SetBatching(false);
+  reference.SetWindow(w.XLeft, w.YTop, w.XRight, w.YBottom);
+  reference.Point(trace.X[0], trace.Y[0], std::nullopt);
+  reference.Polyline(trace.X.data() + 1, trace.Y.data() + 1, trace.X.size() - 1, std::nullopt);
+  return reference.Image();
+}
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
+  }
+  return count;
+}
+
+ChartRecording Record(const Trace& trace, QSize size, const WorldWindow& w) {
+  ChartRecording recording(size.width(), size.height());
+  recording.SetWindow(w.XLeft, w.YTop, w.XRight, w.YBottom);
+  recording.Point(trace.X[0], trace.Y[0], std::nullopt);
+  recording.Polyline(trace.X.data() + 1, trace.Y.data() + 1, trace.X.size() - 1, std::nullopt);
+  return recording;
+}
+
+TEST(ChartRecording, KeptPointsDrawTheSamePixelsAt4xAsEveryPoint) {
+  const QSize size(120, 40);
+  const struct {
+    const char* what;
+    Trace trace;
+    WorldWindow window;
+    bool reduces;  // a history does; loops cross each column again and again
+  } cases[] = {
+      {"history", History(60000), {0.0, 1.3, 1.0, -1.3}, true},
+      {"loops", Loops(20000, 500), {-1.1, 1.1, 1.1, -1.1}, false},
+      // partly outside the window: clipped where it is drawn
+      {"history beyond the window", History(30000), {0.2, 0.8, 0.7, -0.8}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ChartRecording recording = Record(c.trace, size, c.window);
+    const auto* kept = std::get_if<RecordedTrace>(&recording.Items().back());
+    ASSERT_NE(kept, nullptr);
+    if (c.reduces) {
+      EXPECT_LT(kept->Xs.size(), c.trace.X.size() / 4);
+    }
+    const Trace reduced{kept->Xs, kept->Ys};
+    EXPECT_EQ(DifferingPixels(EverySegmentAt4x(reduced, size, c.window),
+                              EverySegmentAt4x(c.trace, size, c.window)),
+              0);
+  }
+}
+
+TEST(ChartRecording, ALongHistoryKeepsAFewThousandPoints) {
+  // the window's history chart and a two-million-sample record
+  const Trace trace = History(2'000'000);
+  const ChartRecording recording = Record(trace, QSize(541, 109), {0.0, 1.3, 1.0, -1.3});
+  const auto* kept = std::get_if<RecordedTrace>(&recording.Items().back());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_LE(kept->Xs.size(), 4u * 541 * kFinestScale);
+  EXPECT_LT(recording.HeldBytes(), 300'000u);
+}
+
+TEST(ChartRecording, ALongLoopIsKeptAsTheCellsItCovers) {
+  const QSize size(269, 197);
+  const WorldWindow window{-1.1, 1.1, 1.1, -1.1};
+  const Trace trace = Loops(400'000, 1000);
+  const ChartRecording recording = Record(trace, size, window);
+  const auto* coverage = std::get_if<RecordedCoverage>(&recording.Items().back());
+  ASSERT_NE(coverage, nullptr);
+  // its memory is the grid's, however long the record
+  EXPECT_LT(recording.HeldBytes(), static_cast<std::size_t>(size.width() * size.height()) *
+                                       kFinestScale * kFinestScale * 11 / 10);
+  // and it covers the pixels that every segment covers at 4x
+  const QImage reference = EverySegmentAt4x(trace, size, window);
+  ASSERT_EQ(coverage->Columns, reference.width());
+  ASSERT_EQ(coverage->Rows, reference.height());
+  int differing = 0;
+  for (int y = 0; y < reference.height(); ++y) {
+    for (int x = 0; x < reference.width(); ++x) {
+      const bool covered =
+          coverage->Cells[static_cast<std::size_t>(y * coverage->Columns + x)] != 0;
+      differing += covered != (reference.pixel(x, y) != kWhitePixel);
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(ChartRecording, BarsKeepPerColumnWhatIsOnTop) {
+  // 40 fine columns across 0..40: a bar at x = c + 0.5 is in column c
+  ChartRecording recording(10, 10);
+  recording.SetWindow(0.0, 10.0, 40.0, -10.0);
+  const auto bar = [&](double x, double y, Rgb colour) { recording.Bars(&x, &y, 1, colour); };
+  const auto column = [&](std::size_t c) {
+    return std::get<RecordedBars>(recording.Items().back()).Columns[c];
+  };
+  bar(0.5, 5.0, kBlue);
+  bar(0.5, 3.0, kRed);  // over the blue one, which still shows above it
+  ASSERT_EQ(column(0).size(), 2u);
+  bar(0.5, 6.0, kRed);  // joins the red one, which now hides the blue one
+  ASSERT_EQ(column(0).size(), 1u);
+  EXPECT_EQ(column(0)[0].Low, 0.0);
+  EXPECT_EQ(column(0)[0].High, 6.0);
+  EXPECT_EQ(column(0)[0].Pen, Colour(kRed));
+  bar(0.5, -2.0, kBlue);  // below the baseline, beside the red one
+  ASSERT_EQ(column(0).size(), 2u);
+  EXPECT_EQ(column(0)[1].Low, -2.0);
+  // a batch of bars in one column is one run; other columns are their own
+  const std::vector<double> xs = {1.1, 1.5, 1.9, 2.5};
+  const std::vector<double> ys = {4.0, -3.0, 2.0, 1.0};
+  recording.Bars(xs.data(), ys.data(), xs.size(), kBlue);
+  ASSERT_EQ(column(1).size(), 1u);
+  EXPECT_EQ(column(1)[0].Low, -3.0);
+  EXPECT_EQ(column(1)[0].High, 4.0);
+  EXPECT_EQ(column(2).size(), 1u);
+}
+
+}  // namespace
+}  // namespace hystrel
