@@ -40,14 +40,14 @@ SettingsDialog::SettingsDialog(const TextFormat& format, const UnitLabels& units
     delimiterBox_->addItem(QString::fromLatin1(kDelimiterCaptions[k]),
                            static_cast<int>(kFieldDelimiterNames[k].second));
   }
-  fileForm->addRow(QStringLiteral("Fields separated by:"), delimiterBox_);
-  decimalCommaBox_ = new QCheckBox(QStringLiteral("Decimal comma (1,5 is one and a half)"), files);
+  fileForm->addRow(QStringLiteral("Fields &separated by:"), delimiterBox_);
+  decimalCommaBox_ = new QCheckBox(QStringLiteral("&Decimal comma (1,5 is one and a half)"), files);
   decimalCommaBox_->setObjectName(QStringLiteral("decimalComma"));
   fileForm->addRow(QString(), decimalCommaBox_);
 
   auto* unitGroup = new QGroupBox(QStringLiteral("Units (for charts, tables and reports)"), this);
   auto* unitForm = new QFormLayout(unitGroup);
-  const char* const quantities[] = {"Time:", "Load:", "Displacement:"};
+  const char* const quantities[] = {"&Time:", "&Load:", "Dis&placement:"};
   const char* const examples[] = {"s", "kN", "mm"};
   const char* const names[] = {"timeUnit", "loadUnit", "dispUnit"};
   for (int k = 0; k < 3; ++k) {
