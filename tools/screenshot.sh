@@ -1,8 +1,8 @@
 #!/bin/sh
 # Makes docs/screenshot.png and docs/cycles.png (the window and the Cycles
-# window after a run on the bundled example) and docs/levels.png (the Levels
-# page after a run on the step-up example), drawn on Qt's offscreen platform
-# (no display needed).
+# window after a run on the bundled example), docs/levels.png (the Levels
+# page after a run on the step-up example), docs/file-menu.png and
+# docs/settings.png, drawn on Qt's offscreen platform (no display needed).
 #
 #   tools/screenshot.sh [BUILD_DIR]      (default: build/ in the repository)
 set -eu
@@ -21,5 +21,7 @@ QT_QPA_PLATFORM=offscreen "$build/tests/ui/hystrel-screenshot" \
   "$work/specimen-A1.csv" 1 "$root/docs/screenshot.png" "$root/docs/cycles.png"
 QT_QPA_PLATFORM=offscreen "$build/tests/ui/hystrel-screenshot" \
   "$work/wall-W1.csv" 1 "$work/window.png" "$work/cycles.png" "$root/docs/levels.png"
+QT_QPA_PLATFORM=offscreen "$build/tests/ui/hystrel-screenshot" --menus \
+  "$root/docs/file-menu.png" "$root/docs/settings.png"
 rm -rf "$work"
-echo "wrote $root/docs/screenshot.png, cycles.png and levels.png"
+echo "wrote $root/docs/screenshot.png, cycles.png, levels.png, file-menu.png and settings.png"
