@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/AverageCycle.h"
+#include "analysis/ParallelChunks.h"
 #include "analysis/RuntimeError.h"
 #include "common/NumberText.h"
 #include "common/NumericValue.h"
@@ -146,31 +147,42 @@ LoopTrace TraceOfLoop(const double* disp, const double* load, std::size_t n, std
   return trace;
 }
 
-CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles, bool measureLoops) {
+CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles, bool measureLoops,
+                        unsigned threads) {
   CycleReport report;
   report.LoopsMeasured = measureLoops;
-  SampleSeries work;
   const auto step = static_cast<std::size_t>(cycles.CycleStep);
   const std::size_t spanned = cycles.CycleStarts[cycles.StartCount] - cycles.CycleStarts[1];
   const std::size_t stride =
       std::max<std::size_t>(1, (spanned + kMaxLoopPoints - 1) / kMaxLoopPoints);
-  for (std::size_t c = 1; c <= cycles.CycleCount; ++c) {
-    CycleRow row;
-    row.Cycle = c;
-    row.StartSample = cycles.CycleStarts[c];
-    row.StartTime = series.Time[row.StartSample];
-    row.Samples = cycles.CycleStarts[c + 1] - row.StartSample;
-    row.Duration = series.Time[cycles.CycleStarts[c + 1]] - row.StartTime;
-    const std::size_t before = row.StartSample - 1;  // arrays indexed from 1
-    if (measureLoops) {
-      row.Loop = ValuesOfLoop(series.Time.data() + before, series.Load.data() + before,
-                              series.Disp.data() + before, row.Samples, work);
-      report.Loops.push_back(TraceOfLoop(series.Disp.data() + before, series.Load.data() + before,
-                                         row.Samples, stride));
+  report.Cycles.resize(cycles.CycleCount);
+  if (measureLoops) report.Loops.resize(cycles.CycleCount);
+  // each cycle is measured on its own, so the cycles are shared among the
+  // threads in runs, each run with its own workspace; the rows keep their order
+  constexpr std::size_t kCyclesARun = 64;
+  const std::size_t runs = (cycles.CycleCount + kCyclesARun - 1) / kCyclesARun;
+  ForEachChunk(runs, ThreadsFor(threads), [&](std::size_t run) {
+    SampleSeries work;
+    const std::size_t last = std::min(cycles.CycleCount, (run + 1) * kCyclesARun);
+    for (std::size_t c = run * kCyclesARun + 1; c <= last; ++c) {
+      CycleRow& row = report.Cycles[c - 1];
+      row.Cycle = c;
+      row.StartSample = cycles.CycleStarts[c];
+      row.StartTime = series.Time[row.StartSample];
+      row.Samples = cycles.CycleStarts[c + 1] - row.StartSample;
+      row.Duration = series.Time[cycles.CycleStarts[c + 1]] - row.StartTime;
+      const std::size_t before = row.StartSample - 1;  // arrays indexed from 1
+      if (measureLoops) {
+        row.Loop = ValuesOfLoop(series.Time.data() + before, series.Load.data() + before,
+                                series.Disp.data() + before, row.Samples, work);
+        report.Loops[c - 1] = TraceOfLoop(series.Disp.data() + before, series.Load.data() + before,
+                                          row.Samples, stride);
+      }
     }
+  });
+  for (const CycleRow& row : report.Cycles) {
     const std::size_t off = row.Samples > step ? row.Samples - step : step - row.Samples;
-    if (10 * off > step) report.IrregularCycles.push_back(c);
-    report.Cycles.push_back(std::move(row));
+    if (10 * off > step) report.IrregularCycles.push_back(row.Cycle);
   }
   report.MeasuredPeriod =
       (series.Time[cycles.CycleStarts[cycles.StartCount]] - series.Time[cycles.CycleStarts[1]]) /

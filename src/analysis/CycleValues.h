@@ -86,8 +86,10 @@ LoopTrace TraceOfLoop(const double* disp, const double* load, std::size_t n, std
 
 // Begins the report on the raw series, before the averaging writes over its
 // start: the cycles (with the values and traces of their loops when
-// measureLoops), the measured period and the irregular cycles.
-CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles, bool measureLoops);
+// measureLoops), the measured period and the irregular cycles. The cycles
+// are measured on `threads` threads (0: one per core), with the same results.
+CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles, bool measureLoops,
+                        unsigned threads = 1);
 
 // Completes a report whose average is filled in: the flags (at the
 // tolerance, a fraction), the spreads and the warnings. noiseBand is the band

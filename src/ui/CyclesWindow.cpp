@@ -232,11 +232,24 @@ void CyclesWindow::ShowOutcome(const RunOutcome& outcome, const UnitLabels& unit
   copyButton_->setEnabled(outcome_.has_value());
   saveButton_->setEnabled(outcome_.has_value());
   exportButton_->setEnabled(outcome_.has_value());
+  // a hidden window fills its tables and charts when it is shown: a run of
+  // ten thousand cycles need not wait for tables nobody looks at
+  stale_ = true;
+  if (isVisible()) Present();
+}
+
+void CyclesWindow::Present() {
+  stale_ = false;
   FillTables();
   levelsView_->ShowOutcome(outcome_ ? &*outcome_ : nullptr, units_);
   if (outcome_ && !outcome_->Cycles.Cycles.empty()) cycleTable_->selectRow(0);
   DrawLoops();
   DrawTrends();
+}
+
+void CyclesWindow::showEvent(QShowEvent* event) {
+  if (stale_) Present();
+  QWidget::showEvent(event);
 }
 
 void CyclesWindow::FillTables() {

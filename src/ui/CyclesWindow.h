@@ -52,7 +52,12 @@ class CyclesWindow final : public QWidget {
   // Asks how to export the loops and the trends, and exports them.
   void ExportCharts();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // Fills the tables, the Levels page and the charts from the outcome.
+  void Present();
   void FillTables();
   void DrawLoops();
   void DrawTrends();
@@ -64,6 +69,7 @@ class CyclesWindow final : public QWidget {
   std::optional<RunOutcome> outcome_;
   UnitLabels units_;
   std::size_t highlighted_ = 0;
+  bool stale_ = false;  // the tables and charts wait for the window to be shown
   QLabel* heading_;
   QLabel* warnings_;
   QLineEdit* noiseBand_;
