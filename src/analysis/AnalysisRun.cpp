@@ -125,7 +125,8 @@ RunOutcome AnalysisRun::Run() {
     view_.Yield();
     DrawLayer2(charts, series, cycles.CycleStarts, step, cycles.CycleCount);
     // the real cycles, read before the averaging writes over the series' start
-    CycleReport report = BeginReport(series, cycles, settings_.MeasureEveryCycle, settings_.Threads);
+    CycleReport report =
+        BeginReport(series, cycles, settings_.MeasureEveryCycle, settings_.Threads);
     report.NoiseBand = band;
     report.BandChosen = settings_.AutoNoiseBand;
     std::optional<LevelReport> levels;
