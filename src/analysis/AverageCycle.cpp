@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/ParallelChunks.h"
 #include "analysis/RuntimeError.h"
 #include "common/NumberText.h"
 #include "common/NumericValue.h"
+#include "common/ParallelChunks.h"
 
 namespace hystrel {
 namespace {

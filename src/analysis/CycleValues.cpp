@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "analysis/AverageCycle.h"
-#include "analysis/ParallelChunks.h"
 #include "analysis/RuntimeError.h"
 #include "common/NumberText.h"
 #include "common/NumericValue.h"
+#include "common/ParallelChunks.h"
 
 namespace hystrel {
 namespace {

@@ -12,10 +12,10 @@
 #include "analysis/FieldValue.h"
 #include "analysis/FormatHint.h"
 #include "analysis/LineBlocks.h"
-#include "analysis/ParallelChunks.h"
 #include "analysis/RuntimeError.h"
 #include "analysis/SampleRange.h"
 #include "common/NumericValue.h"
+#include "common/ParallelChunks.h"
 
 namespace hystrel {
 namespace {

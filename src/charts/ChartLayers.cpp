@@ -1,5 +1,7 @@
 #include "charts/ChartLayers.h"
 
+#include "common/ParallelChunks.h"
+
 namespace hystrel {
 namespace {
 
@@ -57,12 +59,23 @@ void DrawLayer1(const ChartSet& charts, const SampleSeries& series, const Series
 void DrawLayer2(const ChartSet& charts, const SampleSeries& series,
                 const std::vector<std::size_t>& cycleStarts, std::size_t step,
                 std::size_t cycleCount) {
-  for (std::size_t c = 1; c <= cycleCount; ++c) {
-    const Colour colour = c % 2 == 1 ? kBlue : kRed;
-    const std::size_t first = cycleStarts[c];
-    charts.LoadTime->Bars(series.Time.data() + first, series.Load.data() + first, step, colour);
-    charts.DispTime->Bars(series.Time.data() + first, series.Disp.data() + first, step, colour);
-  }
+  const auto bars = [&](ChartSurface& chart, const Series& values) {
+    for (std::size_t c = 1; c <= cycleCount; ++c) {
+      const Colour colour = c % 2 == 1 ? kBlue : kRed;
+      const std::size_t first = cycleStarts[c];
+      chart.Bars(series.Time.data() + first, values.data() + first, step, colour);
+    }
+  };
+  // the two charts share nothing, so each can take a thread of its own;
+  // each chart gets its bars in the same order either way
+  const bool together = charts.LoadTime->DrawsOnAnyThread() && charts.DispTime->DrawsOnAnyThread();
+  ForEachChunk(2, together ? 2 : 1, [&](std::size_t chart) {
+    if (chart == 0) {
+      bars(*charts.LoadTime, series.Load);
+    } else {
+      bars(*charts.DispTime, series.Disp);
+    }
+  });
 }
 
 void DrawLayer3(const ChartSet& charts, const SampleSeries& series, std::size_t cycleStep) {

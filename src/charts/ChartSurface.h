@@ -39,6 +39,10 @@ class ChartSurface {
   virtual void Polyline(const double* xs, const double* ys, std::size_t count, Colour colour);
   // Segment(xs[k], 0, xs[k], ys[k], colour) for k = 0 .. count - 1.
   virtual void Bars(const double* xs, const double* ys, std::size_t count, Colour colour);
+
+  // Whether a thread other than the one that made the surface may draw on
+  // it (one thread at a time), so that two charts can be drawn at once.
+  virtual bool DrawsOnAnyThread() const { return false; }
 };
 
 }  // namespace hystrel

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/Recording.h"
 
 namespace hystrel {
@@ -44,6 +47,34 @@ TEST(DrawLayer1, TimesBelowZeroGiveAPositiveLeftEdge) {
   EXPECT_EQ(l[9], "Picture1: Point 3 1 fg");
   EXPECT_EQ(l[10],
             "Picture1: LineTo 3 1 fg");  // the trace starts with a line to its own first point
+}
+
+// A recording chart that says it may be drawn on any thread, with a log of
+// its own.
+class ThreadedChart final : public testing::RecordingChart {
+ public:
+  ThreadedChart(std::string name, Lines& log) : RecordingChart(std::move(name), log) {}
+  bool DrawsOnAnyThread() const override { return true; }
+};
+
+TEST(DrawLayer2, TwoChartsDrawnAtOnceGetTheirBarsInOrder) {
+  SampleSeries series;
+  series.SampleCount = 9;
+  series.Time = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  series.Load = {0, 1, -1, 2, -2, 3, -3, 4, -4, 5};
+  series.Disp = {0, -1, 1, -2, 2, -3, 3, -4, 4, -5};
+  const std::vector<std::size_t> starts = {0, 2, 4, 6, 8};
+  Lines one, loadOne, dispOne;
+  testing::RecordingChart loadDisp("P1", one), load("P2", loadOne), disp("P3", dispOne);
+  DrawLayer2(ChartSet{&loadDisp, &load, &disp}, series, starts, 2, 3);
+  Lines unused, loadTwo, dispTwo;
+  ThreadedChart threadedLoadDisp("P1", unused), threadedLoad("P2", loadTwo),
+      threadedDisp("P3", dispTwo);
+  DrawLayer2(ChartSet{&threadedLoadDisp, &threadedLoad, &threadedDisp}, series, starts, 2, 3);
+  EXPECT_EQ(loadTwo, loadOne);
+  EXPECT_EQ(dispTwo, dispOne);
+  EXPECT_EQ(loadOne.size(), 6u);  // 3 cycles of 2 bars
+  EXPECT_EQ(loadOne[2], "P2: Segment 4 0 4 -2 red");
 }
 
 }  // namespace

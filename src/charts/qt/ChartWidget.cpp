@@ -1,6 +1,8 @@
 #include "charts/qt/ChartWidget.h"
 
+#include <QMetaObject>
 #include <QPainter>
+#include <QThread>
 
 namespace hystrel {
 
@@ -18,6 +20,24 @@ void ChartWidget::resizeEvent(QResizeEvent* event) {
   if (capture_.Image().size() != contentsRect().size()) capture_.Resize(contentsRect().size());
 }
 
+void ChartWidget::Changed() {
+  if (QThread::currentThread() == thread()) {
+    update();
+    return;
+  }
+  // from another thread, one repaint request at a time, handled on the
+  // widget's own thread
+  if (!repaintPosted_.exchange(true)) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          repaintPosted_ = false;
+          update();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
 void ChartWidget::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);  // the frame
   QPainter painter(this);
@@ -26,7 +46,7 @@ void ChartWidget::paintEvent(QPaintEvent* event) {
 
 void ChartWidget::Clear() {
   capture_.Clear();
-  update();
+  Changed();
 }
 
 void ChartWidget::SetWindow(double xLeft, double yTop, double xRight, double yBottom) {
@@ -35,27 +55,27 @@ void ChartWidget::SetWindow(double xLeft, double yTop, double xRight, double yBo
 
 void ChartWidget::Point(double x, double y, Colour colour) {
   capture_.Point(x, y, colour);
-  update();
+  Changed();
 }
 
 void ChartWidget::LineTo(double x, double y, Colour colour) {
   capture_.LineTo(x, y, colour);
-  update();
+  Changed();
 }
 
 void ChartWidget::Segment(double xa, double ya, double xb, double yb, Colour colour) {
   capture_.Segment(xa, ya, xb, yb, colour);
-  update();
+  Changed();
 }
 
 void ChartWidget::Polyline(const double* xs, const double* ys, std::size_t count, Colour colour) {
   capture_.Polyline(xs, ys, count, colour);
-  update();
+  Changed();
 }
 
 void ChartWidget::Bars(const double* xs, const double* ys, std::size_t count, Colour colour) {
   capture_.Bars(xs, ys, count, colour);
-  update();
+  Changed();
 }
 
 }  // namespace hystrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <atomic>
 
 #include "charts/ChartSurface.h"
 #include "charts/qt/ChartCapture.h"
@@ -28,13 +29,20 @@ class ChartWidget final : public QFrame, public ChartSurface {
   void Segment(double xa, double ya, double xb, double yb, Colour colour) override;
   void Polyline(const double* xs, const double* ys, std::size_t count, Colour colour) override;
   void Bars(const double* xs, const double* ys, std::size_t count, Colour colour) override;
+  // Drawing changes only the capture; the widget hears of it on its own
+  // thread.
+  bool DrawsOnAnyThread() const override { return true; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Asks for a repaint, from whatever thread drew.
+  void Changed();
+
   ChartCapture capture_;
+  std::atomic<bool> repaintPosted_{false};
 };
 
 }  // namespace hystrel

@@ -1,4 +1,4 @@
-#include "analysis/ParallelChunks.h"
+#include "common/ParallelChunks.h"
 
 #include <algorithm>
 #include <atomic>
