@@ -134,6 +134,36 @@ TEST(ChartRecording, ALongLoopIsKeptAsTheCellsItCovers) {
   EXPECT_EQ(differing, 0);
 }
 
+// A loop long enough to be covered by several threads, jumping to a cell of
+// its own at every chunk edge and to far outside once: the cells are the
+// ones a single thread covers.
+TEST(ChartRecording, ALongLoopCoveredInChunksCoversTheSameCells) {
+  const Trace start = Loops(200'000, 1000);  // long enough to switch to cells
+  Trace trace = Loops((std::size_t{1} << 20) + 4321, 997);
+  const std::size_t count = trace.X.size();
+  double corner = 0.0;
+  for (const std::size_t chunks : {2u, 3u, 8u}) {
+    for (std::size_t k = 1; k < chunks; ++k) {
+      const std::size_t edge = k * count / chunks;
+      trace.X[edge] = -1.05 + 0.07 * corner;
+      trace.Y[edge] = 1.05 - 0.05 * corner;
+      corner += 1.0;
+    }
+  }
+  trace.Y[500'000] = 1e300;
+  const auto cells = [&](unsigned threads) {
+    ChartRecording recording(269, 197);
+    recording.SetThreads(threads);
+    recording.SetWindow(-1.1, 1.1, 1.1, -1.1);
+    recording.Point(start.X[0], start.Y[0], std::nullopt);
+    recording.Polyline(start.X.data() + 1, start.Y.data() + 1, start.X.size() - 1, std::nullopt);
+    recording.Polyline(trace.X.data(), trace.Y.data(), count, std::nullopt);
+    return std::get<RecordedCoverage>(recording.Items().back()).Cells;
+  };
+  const auto one = cells(1);
+  for (const unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(cells(threads), one) << threads;
+}
+
 TEST(ChartRecording, BarsKeepPerColumnWhatIsOnTop) {
   // 40 fine columns across 0..40: a bar at x = c + 0.5 is in column c
   ChartRecording recording(10, 10);

@@ -197,5 +197,63 @@ TEST(ImageSurface, BatchedDrawingLooksLikeDrawingEverySegment) {
   EXPECT_LT(differing, total / 100) << differing << " of " << total << " pixels differ";
 }
 
+// A long trace drawn by several threads in chunks is the very picture one
+// thread draws: a loop that crosses its own columns again and again, a
+// history, and points far outside and not a number among them.
+TEST(ImageSurface, ALongTraceDrawnInChunksIsTheSamePicture) {
+  constexpr std::size_t kSamples = (std::size_t{1} << 20) + 12'345;
+  std::vector<double> time(kSamples), load(kSamples), disp(kSamples);
+  for (std::size_t i = 0; i < kSamples; ++i) {
+    const double phase = 2.0 * 3.14159265358979 * static_cast<double>(i) / 997.0;
+    time[i] = static_cast<double>(i) * 0.001;
+    load[i] = 80.0 * std::sin(phase) + 5.0 * std::sin(phase * 0.01);
+    disp[i] = 12.0 * std::sin(phase - 0.3);
+  }
+  load[300'000] = 1e30;  // far outside
+  load[300'001] = std::nan("");
+  disp[777'777] = -1e300;
+  const auto draw = [&](unsigned threads, bool loop) {
+    ImageSurface surface(loop ? QSize(269, 197) : QSize(541, 109));
+    surface.SetThreads(threads);
+    if (loop) {
+      surface.SetWindow(-13.0, 90.0, 13.0, -90.0);
+      surface.Point(disp[0], load[0], std::nullopt);
+      surface.Polyline(disp.data(), load.data(), kSamples, std::nullopt);
+    } else {
+      surface.SetWindow(-1.0, 90.0, time.back() * 1.05, -90.0);
+      surface.Point(time[0], load[0], std::nullopt);
+      surface.Polyline(time.data(), load.data(), kSamples, kRed);
+    }
+    return surface.Image();
+  };
+  for (const bool loop : {true, false}) {
+    SCOPED_TRACE(loop ? "loop" : "history");
+    const QImage one = draw(1, loop);
+    EXPECT_GT(CountNonBackground(one), 1000);
+    for (const unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(draw(threads, loop), one) << threads;
+  }
+  // a trace that rests on one pixel but jumps out and back at every chunk
+  // edge: each jump is a line that nothing else draws
+  std::vector<double> xs(kSamples, 0.0), ys(kSamples, 0.0);
+  int corner = 0;
+  for (const std::size_t chunks : {2u, 3u, 8u}) {
+    for (std::size_t k = 1; k < chunks; ++k) {
+      const std::size_t edge = k * kSamples / chunks;
+      xs[edge] = (corner % 2 == 0 ? -9.0 : 9.0) + 0.3 * corner;
+      ys[edge] = (corner / 2 % 2 == 0 ? -80.0 : 80.0) + 3.0 * corner;
+      ++corner;
+    }
+  }
+  const auto jumps = [&](unsigned threads) {
+    ImageSurface surface(QSize(269, 197));
+    surface.SetThreads(threads);
+    surface.SetWindow(-13.0, 90.0, 13.0, -90.0);
+    surface.Polyline(xs.data(), ys.data(), kSamples, std::nullopt);
+    return surface.Image();
+  };
+  const QImage one = jumps(1);
+  for (const unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(jumps(threads), one) << threads;
+}
+
 }  // namespace
 }  // namespace hystrel

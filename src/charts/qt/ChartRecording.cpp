@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "charts/qt/PixelCanvas.h"
+#include "common/ParallelChunks.h"
 
 namespace hystrel {
+namespace {
+
+// Traces this long are covered by all cores.
+constexpr std::size_t kPointsForThreads = std::size_t{1} << 20;
+
+}  // namespace
 
 ChartRecording::ChartRecording(int width, int height) {
   Resize(width, height);
@@ -192,14 +200,11 @@ void ChartRecording::StartCoverage() {
   CoverAll(trace.Xs.data(), trace.Ys.data(), trace.Xs.size());
 }
 
-void ChartRecording::CoverAll(const double* xs, const double* ys, std::size_t count) {
-  auto& coverage = std::get<RecordedCoverage>(items_.back());
-  BasicPixelCanvas<std::uint8_t> canvas(coverage.Cells.data(), coverage.Columns, coverage.Rows,
-                                        coverage.Columns);
-  const double right = coverage.Columns + 1.0;
-  const double bottom = coverage.Rows + 1.0;
-  double lastFx = lastFx_, lastFy = lastFy_;
-  bool lastSafe = lastSafe_;
+void ChartRecording::CoverRange(BasicPixelCanvas<std::uint8_t>& canvas, double lastFx,
+                                double lastFy, bool lastSafe, const double* xs, const double* ys,
+                                std::size_t count) const {
+  const double right = canvas.Width() + 1.0;
+  const double bottom = canvas.Height() + 1.0;
   int lastX = lastSafe ? PixelOf(lastFx) : 0;
   int lastY = lastSafe ? PixelOf(lastFy) : 0;
   for (std::size_t k = 0; k < count; ++k) {
@@ -231,9 +236,44 @@ void ChartRecording::CoverAll(const double* xs, const double* ys, std::size_t co
     lastFx = fx;
     lastFy = fy;
   }
-  lastFx_ = lastFx;
-  lastFy_ = lastFy;
-  lastSafe_ = lastSafe;
+}
+
+void ChartRecording::CoverAll(const double* xs, const double* ys, std::size_t count) {
+  if (count == 0) return;
+  auto& coverage = std::get<RecordedCoverage>(items_.back());
+  BasicPixelCanvas<std::uint8_t> cells(coverage.Cells.data(), coverage.Columns, coverage.Rows,
+                                       coverage.Columns);
+  const unsigned threads = ThreadsFor(threads_);
+  if (count < kPointsForThreads || threads == 1) {
+    CoverRange(cells, lastFx_, lastFy_, lastSafe_, xs, ys, count);
+  } else {
+    // Each segment joins a point to the one before it, so chunks that start
+    // from the point before them cover, together, the cells one pass covers.
+    const std::size_t chunks = std::min<std::size_t>(threads, count);
+    std::vector<std::vector<std::uint8_t>> grids(chunks);
+    ForEachChunk(chunks, threads, [&](std::size_t chunk) {
+      const std::size_t first = chunk * count / chunks;
+      const std::size_t end = (chunk + 1) * count / chunks;
+      grids[chunk].assign(coverage.Cells.size(), 0);
+      BasicPixelCanvas<std::uint8_t> grid(grids[chunk].data(), coverage.Columns, coverage.Rows,
+                                          coverage.Columns);
+      double fromFx = lastFx_;
+      double fromFy = lastFy_;
+      bool fromSafe = lastSafe_;
+      if (first > 0) {
+        fromFx = fine_.X(xs[first - 1]);
+        fromFy = fine_.Y(ys[first - 1]);
+        fromSafe = IsSafePixel(fromFx) && IsSafePixel(fromFy);
+      }
+      CoverRange(grid, fromFx, fromFy, fromSafe, xs + first, ys + first, end - first);
+    });
+    for (const auto& grid : grids) {
+      for (std::size_t cell = 0; cell < grid.size(); ++cell) coverage.Cells[cell] |= grid[cell];
+    }
+  }
+  lastFx_ = fine_.X(xs[count - 1]);
+  lastFy_ = fine_.Y(ys[count - 1]);
+  lastSafe_ = IsSafePixel(lastFx_) && IsSafePixel(lastFy_);
 }
 
 void ChartRecording::EndTrace() {

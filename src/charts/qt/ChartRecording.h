@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charts/ChartSurface.h"
+#include "charts/qt/PixelCanvas.h"
 #include "charts/qt/PixelMapping.h"
 
 namespace hystrel {
@@ -77,6 +78,9 @@ class ChartRecording final : public ChartSurface {
 
   // Starts over with the chart's new size in pixels.
   void Resize(int width, int height);
+  // The threads that cover a long trace's cells (0: one per core); the
+  // recording is the same for every number.
+  void SetThreads(unsigned threads) { threads_ = threads; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   // The window the last SetWindow set: the axes of an exported chart.
@@ -109,6 +113,9 @@ class ChartRecording final : public ChartSurface {
   void Keep(const Kept& point);
   void StartCoverage();
   void CoverAll(const double* xs, const double* ys, std::size_t count);
+  // The cells of the segments from (lastFx, lastFy) through the points.
+  void CoverRange(BasicPixelCanvas<std::uint8_t>& canvas, double lastFx, double lastFy,
+                  bool lastSafe, const double* xs, const double* ys, std::size_t count) const;
   // Ends the trace being reduced: the next drawing is an item of its own.
   void EndTrace();
   void Push(RecordedItem item);
@@ -133,6 +140,7 @@ class ChartRecording final : public ChartSurface {
   Kept first_, low_, high_, last_;
   double lastFx_ = 0.0, lastFy_ = 0.0;
   bool lastSafe_ = false;
+  unsigned threads_ = 0;
 };
 
 }  // namespace hystrel

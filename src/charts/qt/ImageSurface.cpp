@@ -1,6 +1,9 @@
 #include "charts/qt/ImageSurface.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "common/ParallelChunks.h"
 
 #include "charts/qt/PixelCanvas.h"
 
@@ -11,6 +14,9 @@ std::uint32_t PixelColour(Colour colour) {
   if (!colour) return qRgb(0, 0, 0);  // the foreground colour
   return qRgb(colour->Red, colour->Green, colour->Blue);
 }
+
+// Traces this long are drawn by all cores.
+constexpr std::size_t kPointsForThreads = std::size_t{1} << 20;
 
 struct Pixel {
   int X;
@@ -28,9 +34,10 @@ Pixel PixelAt(double x, double y) {
 // rows between its lowest and highest point, whatever their order, and so
 // does the reduced run; its first and last point join it to its neighbours
 // as before.
+template <typename Value>
 class PolylineBatch {
  public:
-  PolylineBatch(PixelCanvas& canvas, std::uint32_t colour) : canvas_(canvas), colour_(colour) {}
+  PolylineBatch(BasicPixelCanvas<Value>& canvas, Value colour) : canvas_(canvas), colour_(colour) {}
 
   void Add(Pixel p) {
     if (active_ && p.X == first_.X) {
@@ -77,8 +84,8 @@ class PolylineBatch {
     end_ = p;
   }
 
-  PixelCanvas& canvas_;
-  std::uint32_t colour_;
+  BasicPixelCanvas<Value>& canvas_;
+  Value colour_;
   Pixel first_{}, low_{}, high_{}, last_{}, end_{};
   bool active_ = false;
   bool started_ = false;
@@ -116,8 +123,9 @@ PixelCanvas ImageSurface::Canvas() {
                      image_.height(), image_.bytesPerLine() / 4);
 }
 
-void ImageSurface::DrawLine(PixelCanvas& canvas, const PixelLine& line,
-                            std::uint32_t colour) const {
+template <typename Value>
+void ImageSurface::DrawLine(BasicPixelCanvas<Value>& canvas, const PixelLine& line,
+                            Value colour) const {
   if (IsSafePixel(line.X0) && IsSafePixel(line.Y0) && IsSafePixel(line.X1) &&
       IsSafePixel(line.Y1)) {
     canvas.Line(PixelOf(line.X0), PixelOf(line.Y0), PixelOf(line.X1), PixelOf(line.Y1), colour);
@@ -127,6 +135,72 @@ void ImageSurface::DrawLine(PixelCanvas& canvas, const PixelLine& line,
   if (clipped) {
     canvas.Line(PixelOf(clipped->X0), PixelOf(clipped->Y0), PixelOf(clipped->X1),
                 PixelOf(clipped->Y1), colour);
+  }
+}
+
+template <typename Value>
+void ImageSurface::DrawPolyline(BasicPixelCanvas<Value>& canvas, double fromX, double fromY,
+                                const double* xs, const double* ys, std::size_t count,
+                                Value colour) const {
+  PolylineBatch<Value> batch(canvas, colour);
+  double px = mapping_.X(fromX);
+  double py = mapping_.Y(fromY);
+  bool safe = IsSafePixel(px) && IsSafePixel(py);
+  if (safe) batch.Add(PixelAt(px, py));
+  for (std::size_t k = 0; k < count; ++k) {
+    const double qx = mapping_.X(xs[k]);
+    const double qy = mapping_.Y(ys[k]);
+    const bool qSafe = IsSafePixel(qx) && IsSafePixel(qy);
+    if (safe && qSafe) {
+      batch.Add(PixelAt(qx, qy));
+    } else {
+      // A point far outside (or not a number) breaks the polyline: the
+      // segment that touches it is clipped on its own.
+      batch.Break();
+      DrawLine(canvas, PixelLine{px, py, qx, qy}, colour);
+      if (qSafe) batch.Add(PixelAt(qx, qy));
+    }
+    px = qx;
+    py = qy;
+    safe = qSafe;
+  }
+  batch.Break();
+}
+
+// A long trace in one colour is shared among the threads in chunks, each
+// drawn into a mask of its own from the point before it, and the masks are
+// laid over the image. A chunk edge only splits a run of points in one
+// column into two runs that share a point, and the two cover the same rows
+// as the whole run: the picture is the one a single thread draws.
+void ImageSurface::DrawPolylineInChunks(const double* xs, const double* ys, std::size_t count,
+                                        std::uint32_t colour) {
+  const unsigned threads = ThreadsFor(threads_);
+  const std::size_t chunks = std::min<std::size_t>(threads, count);
+  const int width = image_.width();
+  const int height = image_.height();
+  const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::vector<std::vector<std::uint8_t>> masks(chunks);
+  ForEachChunk(chunks, threads, [&](std::size_t chunk) {
+    const std::size_t first = chunk * count / chunks;
+    const std::size_t end = (chunk + 1) * count / chunks;
+    masks[chunk].assign(pixels, 0);
+    BasicPixelCanvas<std::uint8_t> mask(masks[chunk].data(), width, height, width);
+    const double fromX = first == 0 ? currentX_ : xs[first - 1];
+    const double fromY = first == 0 ? currentY_ : ys[first - 1];
+    DrawPolyline(mask, fromX, fromY, xs + first, ys + first, end - first, std::uint8_t{1});
+  });
+  PixelCanvas canvas = Canvas();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                             static_cast<std::size_t>(x);
+      for (const auto& mask : masks) {
+        if (mask[at] != 0) {
+          canvas.Plot(x, y, colour);
+          break;
+        }
+      }
+    }
   }
 }
 
@@ -158,32 +232,13 @@ void ImageSurface::Polyline(const double* xs, const double* ys, std::size_t coun
     return;
   }
   if (count == 0) return;
-  PixelCanvas canvas = Canvas();
   const std::uint32_t pixel = PixelColour(colour);
-  PolylineBatch batch(canvas, pixel);
-
-  double px = mapping_.X(currentX_);
-  double py = mapping_.Y(currentY_);
-  bool safe = IsSafePixel(px) && IsSafePixel(py);
-  if (safe) batch.Add(PixelAt(px, py));
-  for (std::size_t k = 0; k < count; ++k) {
-    const double qx = mapping_.X(xs[k]);
-    const double qy = mapping_.Y(ys[k]);
-    const bool qSafe = IsSafePixel(qx) && IsSafePixel(qy);
-    if (safe && qSafe) {
-      batch.Add(PixelAt(qx, qy));
-    } else {
-      // A point far outside (or not a number) breaks the polyline: the
-      // segment that touches it is clipped on its own.
-      batch.Break();
-      DrawLine(canvas, PixelLine{px, py, qx, qy}, pixel);
-      if (qSafe) batch.Add(PixelAt(qx, qy));
-    }
-    px = qx;
-    py = qy;
-    safe = qSafe;
+  if (count >= kPointsForThreads && ThreadsFor(threads_) > 1) {
+    DrawPolylineInChunks(xs, ys, count, pixel);
+  } else {
+    PixelCanvas canvas = Canvas();
+    DrawPolyline(canvas, currentX_, currentY_, xs, ys, count, pixel);
   }
-  batch.Break();
   currentX_ = xs[count - 1];
   currentY_ = ys[count - 1];
 }

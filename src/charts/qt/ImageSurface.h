@@ -30,6 +30,9 @@ class ImageSurface final : public ChartSurface {
   // With batching off, Polyline and Bars draw one LineTo or Segment at a
   // time; the two ways must give the same picture to the eye.
   void SetBatching(bool on) { batching_ = on; }
+  // The threads that draw a long trace (0: one per core); the picture is
+  // the same for every number.
+  void SetThreads(unsigned threads) { threads_ = threads; }
 
   void Clear() override;
   void SetWindow(double xLeft, double yTop, double xRight, double yBottom) override;
@@ -43,7 +46,14 @@ class ImageSurface final : public ChartSurface {
   PixelCanvas Canvas();
   // Draws the line between two fractional pixel positions, clipping it in
   // double precision first when an end lies far outside the image.
-  void DrawLine(PixelCanvas& canvas, const PixelLine& line, std::uint32_t colour) const;
+  template <typename Value>
+  void DrawLine(BasicPixelCanvas<Value>& canvas, const PixelLine& line, Value colour) const;
+  // A trace from the point (fromX, fromY) on, reduced per pixel column.
+  template <typename Value>
+  void DrawPolyline(BasicPixelCanvas<Value>& canvas, double fromX, double fromY, const double* xs,
+                    const double* ys, std::size_t count, Value colour) const;
+  void DrawPolylineInChunks(const double* xs, const double* ys, std::size_t count,
+                            std::uint32_t colour);
 
   QColor background_;
   QImage image_;
@@ -52,6 +62,7 @@ class ImageSurface final : public ChartSurface {
   double currentX_ = 0.0;
   double currentY_ = 0.0;
   bool batching_ = true;
+  unsigned threads_ = 0;
 };
 
 }  // namespace hystrel

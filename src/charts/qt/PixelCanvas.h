@@ -16,6 +16,8 @@ class BasicPixelCanvas {
   BasicPixelCanvas(Pixel* pixels, int width, int height, std::ptrdiff_t stride)
       : pixels_(pixels), width_(width), height_(height), stride_(stride) {}
 
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   bool Inside(int x, int y) const { return x >= 0 && x < width_ && y >= 0 && y < height_; }
 
   void Plot(int x, int y, Pixel colour) {
