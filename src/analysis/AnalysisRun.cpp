@@ -1,5 +1,6 @@
 #include "analysis/AnalysisRun.h"
 
+#include <future>
 #include <new>
 
 #include "analysis/AutoNoiseBand.h"
@@ -14,6 +15,7 @@
 #include "charts/ChartLayers.h"
 #include "common/Coefficients.h"
 #include "common/NumberText.h"
+#include "common/ParallelChunks.h"
 
 namespace hystrel {
 
@@ -123,6 +125,17 @@ RunOutcome AnalysisRun::Run() {
     outcome.CycleStep = cycles.CycleStep;
     outcome.CycleCount = cycles.CycleCount;
     view_.Yield();
+    // The levels only read the series, as the bars and the cycle report do:
+    // they are found beside them, and waited for before the averaging writes
+    // over the series' start. (A thread of one's own where one is to be had.)
+    std::future<std::optional<LevelReport>> levelsFound;
+    if (settings_.FindLevels) {
+      levelsFound =
+          std::async(ThreadsFor(settings_.Threads) > 1 ? std::launch::async : std::launch::deferred,
+                     [&]() -> std::optional<LevelReport> {
+                       return FindLevels(series, cycles.SignChanges, settings_.LevelTolerance);
+                     });
+    }
     DrawLayer2(charts, series, cycles.CycleStarts, step, cycles.CycleCount);
     // the real cycles, read before the averaging writes over the series' start
     CycleReport report =
@@ -130,9 +143,7 @@ RunOutcome AnalysisRun::Run() {
     report.NoiseBand = band;
     report.BandChosen = settings_.AutoNoiseBand;
     std::optional<LevelReport> levels;
-    if (settings_.FindLevels) {
-      levels = FindLevels(series, cycles.SignChanges, settings_.LevelTolerance);
-    }
+    if (levelsFound.valid()) levels = levelsFound.get();
 
     outcome.Stage = RunStage::Averaging;
     view_.SetStatus("Data averaging...");
