@@ -317,7 +317,7 @@ void MainWindow::ShowAbout() {
       QStringLiteral(
           "Hystrel %1\n\nAnalyses cyclic loading tests: the averaged cycle with Vmax, keq, "
           "heq and Period, every cycle, and the levels of step-up tests.\n\n"
-          "Released under the MIT licence. Uses Qt 6 (LGPL v3); the batch tool "
+          "Released under the MIT licence. Uses Qt 6 with Qt SVG (LGPL v3); the batch tool "
           "hystrel-cli uses CLI11 (BSD 3-clause) and nlohmann-json (MIT).")
           .arg(QString::fromLatin1(HYSTREL_VERSION)),
       QStringLiteral("About Hystrel"));
