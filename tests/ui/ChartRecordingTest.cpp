@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "charts/qt/ImageSurface.h"
@@ -162,6 +165,65 @@ TEST(ChartRecording, ALongLoopCoveredInChunksCoversTheSameCells) {
   };
   const auto one = cells(1);
   for (const unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(cells(threads), one) << threads;
+}
+
+// What a recording holds, as text that two recordings can be compared by:
+// every kept point's bits, every covered cell.
+std::string Held(const ChartRecording& recording) {
+  std::string held;
+  for (const RecordedItem& item : recording.Items()) {
+    if (const auto* trace = std::get_if<RecordedTrace>(&item)) {
+      held += "trace";
+      for (std::size_t k = 0; k < trace->Xs.size(); ++k) {
+        held += " " + std::to_string(std::bit_cast<std::uint64_t>(trace->Xs[k])) + "," +
+                std::to_string(std::bit_cast<std::uint64_t>(trace->Ys[k]));
+      }
+    } else if (const auto* coverage = std::get_if<RecordedCoverage>(&item)) {
+      held += "cells ";
+      for (const std::uint8_t cell : coverage->Cells) held += cell != 0 ? '1' : '0';
+    } else {
+      held += "other";
+    }
+    held += "\n";
+  }
+  return held;
+}
+
+// A long trace reduced by several threads keeps exactly what one thread
+// keeps: a history with points far outside and not a number among its runs
+// and a jump at every chunk edge, and a loop that turns into cells halfway.
+TEST(ChartRecording, ALongTraceReducedByThreadsKeepsWhatOneThreadKeeps) {
+  Trace history = History(std::size_t{1} << 21);
+  const std::size_t count = history.X.size();
+  double corner = 0.0;
+  for (const std::size_t chunks : {2u, 3u, 8u}) {
+    for (std::size_t k = 1; k < chunks; ++k) {
+      const std::size_t edge = k * count / chunks;
+      history.Y[edge] = 1.2 - 0.1 * corner;
+      history.Y[edge + 1] = 1e300;  // in the column of the point before: part of its run
+      corner += 1.0;
+    }
+  }
+  history.X[700'000] = std::nan("");
+  history.Y[900'000] = -1e300;
+  history.X[1'500'000] = 1e300;
+  const Trace loops = Loops(std::size_t{1} << 21, 1000);
+  const Trace* const historyTrace = &history;
+  for (const auto& [what, trace, size] : {std::tuple{"history", historyTrace, QSize(541, 109)},
+                                          std::tuple{"loops", &loops, QSize(269, 197)}}) {
+    SCOPED_TRACE(what);
+    const auto held = [&](unsigned threads) {
+      ChartRecording recording(size.width(), size.height());
+      recording.SetThreads(threads);
+      recording.SetWindow(-0.1, 1.3, 1.1, -1.3);
+      recording.Point(trace->X[0], trace->Y[0], std::nullopt);
+      recording.Polyline(trace->X.data() + 1, trace->Y.data() + 1, trace->X.size() - 1,
+                         std::nullopt);
+      return Held(recording);
+    };
+    const std::string one = held(1);
+    for (const unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(held(threads), one) << threads;
+  }
 }
 
 TEST(ChartRecording, BarsKeepPerColumnWhatIsOnTop) {

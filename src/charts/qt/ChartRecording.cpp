@@ -11,8 +11,10 @@
 namespace hystrel {
 namespace {
 
-// Traces this long are covered by all cores.
+// Traces this long are reduced and covered by all cores, after the points
+// that one thread takes first.
 constexpr std::size_t kPointsForThreads = std::size_t{1} << 20;
+constexpr std::size_t kPointsBeforeThreads = std::size_t{1} << 18;
 
 }  // namespace
 
@@ -87,30 +89,100 @@ void ChartRecording::Polyline(const double* xs, const double* ys, std::size_t co
                               Colour colour) {
   if (count == 0) return;
   ContinueTrace(colour);
+  // A trace that crosses its columns again and again turns into cells after
+  // its first few ten thousand points: one thread takes the points until
+  // then, and only a trace still kept as points is shared among the threads.
+  const unsigned threads = ThreadsFor(threads_);
+  const std::size_t alone =
+      count >= kPointsForThreads && threads > 1 ? kPointsBeforeThreads : count;
   std::size_t k = 0;
-  while (k < count) {
-    if (covering_) {
-      CoverAll(xs + k, ys + k, count - k);
-      break;
+  for (; k < alone && !covering_; ++k) TakePoint(xs[k], ys[k]);
+  if (!covering_ && k < count) {
+    // The points that can change what is kept are found by all cores; the
+    // others only lie inside a column between its lowest and highest point.
+    // Taken in order, the points found keep what every point keeps.
+    const std::size_t from = k;
+    for (const std::size_t found : PointsThatMatter(xs + from, ys + from, count - from, threads)) {
+      k = from + found;
+      TakePoint(xs[k], ys[k]);
+      if (covering_) {
+        ++k;
+        break;
+      }
     }
-    // most points of a long trace fall in the column of the point before:
-    // they only move the column's lowest, highest and last point
-    const double fx = fine_.X(xs[k]);
-    if (columnActive_ && IsSafePixel(fx) && PixelOf(fx) == column_) {
-      const Kept point{xs[k], ys[k], traceIndex_++};
-      if (point.Y < low_.Y) low_ = point;
-      if (point.Y > high_.Y) high_ = point;
-      last_ = point;
-    } else {
-      AddTracePoint(xs[k], ys[k]);
-    }
-    ++k;
   }
+  if (covering_ && k < count) CoverAll(xs + k, ys + k, count - k);
   // what the batch drew is in the items at once; a batch that goes on in
   // the same column starts a column of its own, which draws the same
   if (!covering_) FlushColumn();
   currentX_ = xs[count - 1];
   currentY_ = ys[count - 1];
+}
+
+void ChartRecording::TakePoint(double x, double y) {
+  // most points of a long trace fall in the column of the point before:
+  // they only move the column's lowest, highest and last point
+  const double fx = fine_.X(x);
+  if (columnActive_ && IsSafePixel(fx) && PixelOf(fx) == column_) {
+    const Kept point{x, y, traceIndex_++};
+    if (point.Y < low_.Y) low_ = point;
+    if (point.Y > high_.Y) high_ = point;
+    last_ = point;
+  } else {
+    AddTracePoint(x, y);
+  }
+}
+
+// Each chunk of the trace is reduced on its own thread, as TakePoint reduces
+// it: of a run of points in one fine column (begun by a point whose both
+// coordinates are safe, continued by points whose x falls in the column) only
+// the first, the lowest, the highest and the last matter; every other point
+// matters. A run that began before the chunk and goes on in it is seen by
+// the chunk as a run of its own (or a point of its own, then a run); its
+// lowest, highest and last point in the chunk are among the points found,
+// so taken in order they extend the run as all its points would.
+std::vector<std::size_t> ChartRecording::PointsThatMatter(const double* xs, const double* ys,
+                                                          std::size_t count,
+                                                          unsigned threads) const {
+  const std::size_t chunks = std::min<std::size_t>(threads, count);
+  std::vector<std::vector<std::size_t>> found(chunks);
+  ForEachChunk(chunks, threads, [&](std::size_t chunk) {
+    const std::size_t end = (chunk + 1) * count / chunks;
+    std::vector<std::size_t>& out = found[chunk];
+    std::size_t k = chunk * count / chunks;
+    bool active = false;
+    int column = 0;
+    std::size_t first = 0, low = 0, high = 0, last = 0;
+    const auto flush = [&] {
+      if (!active) return;
+      active = false;
+      std::size_t run[] = {first, std::min(low, high), std::max(low, high), last};
+      for (std::size_t r = 0; r < 4; ++r) {
+        if (out.empty() || out.back() != run[r]) out.push_back(run[r]);
+      }
+    };
+    for (; k < end; ++k) {
+      const double fx = fine_.X(xs[k]);
+      if (active && IsSafePixel(fx) && PixelOf(fx) == column) {
+        if (ys[k] < ys[low]) low = k;
+        if (ys[k] > ys[high]) high = k;
+        last = k;
+        continue;
+      }
+      flush();
+      if (IsSafePixel(fx) && IsSafePixel(fine_.Y(ys[k]))) {
+        active = true;
+        column = PixelOf(fx);
+        first = low = high = last = k;
+      } else {
+        out.push_back(k);
+      }
+    }
+    flush();
+  });
+  std::vector<std::size_t> points;
+  for (const auto& each : found) points.insert(points.end(), each.begin(), each.end());
+  return points;
 }
 
 void ChartRecording::ContinueTrace(Colour colour) {

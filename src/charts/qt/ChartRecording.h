@@ -108,6 +108,12 @@ class ChartRecording final : public ChartSurface {
   // The trace that a Polyline or LineTo of this colour continues, started
   // at the current point when there is none.
   void ContinueTrace(Colour colour);
+  // One point of a trace: into its column's run, or a point of its own.
+  void TakePoint(double x, double y);
+  // The points of a long trace that can change what TakePoint keeps, in
+  // order, found by several threads.
+  std::vector<std::size_t> PointsThatMatter(const double* xs, const double* ys, std::size_t count,
+                                            unsigned threads) const;
   void AddTracePoint(double x, double y);
   void FlushColumn();
   void Keep(const Kept& point);
