@@ -60,11 +60,14 @@ void DrawLayer2(const ChartSet& charts, const SampleSeries& series,
                 const std::vector<std::size_t>& cycleStarts, std::size_t step,
                 std::size_t cycleCount) {
   const auto bars = [&](ChartSurface& chart, const Series& values) {
+    std::vector<BarGroup> groups;
+    groups.reserve(cycleCount);
     for (std::size_t c = 1; c <= cycleCount; ++c) {
-      const Colour colour = c % 2 == 1 ? kBlue : kRed;
       const std::size_t first = cycleStarts[c];
-      chart.Bars(series.Time.data() + first, values.data() + first, step, colour);
+      groups.push_back(
+          {series.Time.data() + first, values.data() + first, step, c % 2 == 1 ? kBlue : kRed});
     }
+    chart.BarGroups(groups.data(), groups.size());
   };
   // the two charts share nothing, so each can take a thread of its own;
   // each chart gets its bars in the same order either way

@@ -20,6 +20,14 @@ inline constexpr Rgb kRed{255, 0, 0};
 // No colour means the surface's foreground colour (black).
 using Colour = std::optional<Rgb>;
 
+// One call of Bars: `Count` bars from (Xs[k], 0) to (Xs[k], Ys[k]).
+struct BarGroup {
+  const double* Xs;
+  const double* Ys;
+  std::size_t Count;
+  Colour Pen;
+};
+
 // A drawing surface with a world window: larger y is drawn higher, points
 // outside the window are clipped, every operation moves the current point to
 // the last point drawn, and the pen is one pixel wide.
@@ -39,6 +47,10 @@ class ChartSurface {
   virtual void Polyline(const double* xs, const double* ys, std::size_t count, Colour colour);
   // Segment(xs[k], 0, xs[k], ys[k], colour) for k = 0 .. count - 1.
   virtual void Bars(const double* xs, const double* ys, std::size_t count, Colour colour);
+
+  // Bars(group) for every group, in order. A surface may draw them faster
+  // as a whole, as long as the picture is the same.
+  virtual void BarGroups(const BarGroup* groups, std::size_t count);
 
   // Whether a thread other than the one that made the surface may draw on
   // it (one thread at a time), so that two charts can be drawn at once.

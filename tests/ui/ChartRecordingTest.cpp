@@ -226,6 +226,48 @@ TEST(ChartRecording, ALongTraceReducedByThreadsKeepsWhatOneThreadKeeps) {
   }
 }
 
+// Groups of bars recorded by several threads leave every column's runs as
+// recording the groups in turn leaves them, also where a later group goes
+// back over columns and where runs of one colour join.
+TEST(ChartRecording, BarGroupsOnThreadsLeaveTheColumnsAsInTurn) {
+  constexpr std::size_t kGroups = 9001;
+  constexpr std::size_t kBars = 120;
+  std::vector<double> xs(kGroups * kBars), ys(kGroups * kBars);
+  for (std::size_t g = 0; g < kGroups; ++g) {
+    for (std::size_t k = 0; k < kBars; ++k) {
+      const std::size_t at = g * kBars + k;
+      xs[at] = g % 7 == 6 ? static_cast<double>(k) * 0.3
+                          : static_cast<double>(g) + static_cast<double>(k) / kBars;
+      ys[at] = 50.0 * std::sin(0.37 * static_cast<double>(at)) * (g % 3 == 0 ? -1.0 : 1.0);
+    }
+  }
+  ys[123'456] = std::nan("");
+  std::vector<BarGroup> groups;
+  for (std::size_t g = 0; g < kGroups; ++g) {
+    const Colour pen = g % 5 < 2 ? Colour(kBlue) : Colour(kRed);  // runs of one colour too
+    groups.push_back({xs.data() + g * kBars, ys.data() + g * kBars, kBars, pen});
+  }
+  const auto columns = [&](unsigned threads) {
+    ChartRecording recording(541, 109);
+    recording.SetThreads(threads);
+    recording.SetWindow(-10.0, 60.0, static_cast<double>(kGroups) * 1.05, -60.0);
+    recording.BarGroups(groups.data(), groups.size());
+    std::string held;
+    for (const auto& column : std::get<RecordedBars>(recording.Items().back()).Columns) {
+      for (const BarRun& run : column) {
+        held += std::to_string(std::bit_cast<std::uint64_t>(run.Low)) + " " +
+                std::to_string(std::bit_cast<std::uint64_t>(run.High)) +
+                (run.Pen == kBlue ? "b" : "r") + ",";
+      }
+      held += "\n";
+    }
+    return held;
+  };
+  const std::string one = columns(1);
+  EXPECT_GT(one.size(), 20000u);
+  for (const unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(columns(threads), one) << threads;
+}
+
 TEST(ChartRecording, BarsKeepPerColumnWhatIsOnTop) {
   // 40 fine columns across 0..40: a bar at x = c + 0.5 is in column c
   ChartRecording recording(10, 10);

@@ -63,4 +63,10 @@ void ChartCapture::Bars(const double* xs, const double* ys, std::size_t count, C
   recording_.Bars(xs, ys, count, colour);
 }
 
+void ChartCapture::BarGroups(const BarGroup* groups, std::size_t count) {
+  // each of the two shares its groups among all cores
+  image_.BarGroups(groups, count);
+  recording_.BarGroups(groups, count);
+}
+
 }  // namespace hystrel

@@ -30,6 +30,7 @@ class ChartCapture final : public ChartSurface {
   void Segment(double xa, double ya, double xb, double yb, Colour colour) override;
   void Polyline(const double* xs, const double* ys, std::size_t count, Colour colour) override;
   void Bars(const double* xs, const double* ys, std::size_t count, Colour colour) override;
+  void BarGroups(const BarGroup* groups, std::size_t count) override;
 
  private:
   ImageSurface image_;

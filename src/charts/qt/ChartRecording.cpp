@@ -375,8 +375,7 @@ void AddRun(std::vector<BarRun>& runs, BarRun run) {
 
 }  // namespace
 
-void ChartRecording::Bars(const double* xs, const double* ys, std::size_t count, Colour colour) {
-  if (count == 0) return;
+RecordedBars& ChartRecording::BarsItem() {
   EndTrace();
   if (!std::holds_alternative<RecordedBars>(items_.back())) {
     RecordedBars bars;
@@ -384,11 +383,12 @@ void ChartRecording::Bars(const double* xs, const double* ys, std::size_t count,
     Push(std::move(bars));
   }
   drawn_ = true;
-  auto& columns = std::get<RecordedBars>(items_.back()).Columns;
-  const int columnCount = static_cast<int>(columns.size());
-  const auto add = [&](int column, const BarRun& run) {
-    if (column >= 0 && column < columnCount) AddRun(columns[static_cast<std::size_t>(column)], run);
-  };
+  return std::get<RecordedBars>(items_.back());
+}
+
+template <typename Add>
+void ChartRecording::ColumnRuns(const double* xs, const double* ys, std::size_t count,
+                                Colour colour, int columnCount, const Add& add) const {
   // every bar stands on y = 0, so the bars of one column cover the values
   // from the lowest to the highest end, and 0
   int column = 0;
@@ -407,15 +407,57 @@ void ChartRecording::Bars(const double* xs, const double* ys, std::size_t count,
       high = std::max(high, y);
       continue;
     }
-    if (active) add(column, {low, high, colour});
+    if (active && column >= 0 && column < columnCount) add(column, BarRun{low, high, colour});
     active = true;
     column = c;
     low = std::min(0.0, y);
     high = std::max(0.0, y);
   }
-  if (active) add(column, {low, high, colour});
+  if (active && column >= 0 && column < columnCount) add(column, BarRun{low, high, colour});
+}
+
+void ChartRecording::Bars(const double* xs, const double* ys, std::size_t count, Colour colour) {
+  if (count == 0) return;
+  auto& columns = BarsItem().Columns;
+  ColumnRuns(xs, ys, count, colour, static_cast<int>(columns.size()),
+             [&columns](int column, const BarRun& run) {
+               AddRun(columns[static_cast<std::size_t>(column)], run);
+             });
   currentX_ = xs[count - 1];
   currentY_ = ys[count - 1];
+}
+
+// The runs each group adds to its columns are found by all cores, then added
+// in the order of the groups: the columns end as Bars would leave them, one
+// group after the other.
+void ChartRecording::BarGroups(const BarGroup* groups, std::size_t count) {
+  std::size_t bars = 0;
+  std::size_t last = count;  // the last group with a bar
+  for (std::size_t g = 0; g < count; ++g) {
+    bars += groups[g].Count;
+    if (groups[g].Count > 0) last = g;
+  }
+  const unsigned threads = ThreadsFor(threads_);
+  if (bars < kPointsForThreads || threads == 1 || count < 2) {
+    ChartSurface::BarGroups(groups, count);
+    return;
+  }
+  if (last == count) return;
+  auto& columns = BarsItem().Columns;
+  const int columnCount = static_cast<int>(columns.size());
+  const std::size_t chunks = std::min<std::size_t>(threads, count);
+  std::vector<std::vector<std::pair<int, BarRun>>> found(chunks);
+  ForEachChunk(chunks, threads, [&](std::size_t chunk) {
+    for (std::size_t g = chunk * count / chunks; g < (chunk + 1) * count / chunks; ++g) {
+      ColumnRuns(groups[g].Xs, groups[g].Ys, groups[g].Count, groups[g].Pen, columnCount,
+                 [&](int column, const BarRun& run) { found[chunk].emplace_back(column, run); });
+    }
+  });
+  for (const auto& runs : found) {
+    for (const auto& [column, run] : runs) AddRun(columns[static_cast<std::size_t>(column)], run);
+  }
+  currentX_ = groups[last].Xs[groups[last].Count - 1];
+  currentY_ = groups[last].Ys[groups[last].Count - 1];
 }
 
 }  // namespace hystrel

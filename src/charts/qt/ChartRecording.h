@@ -98,6 +98,7 @@ class ChartRecording final : public ChartSurface {
   void Segment(double xa, double ya, double xb, double yb, Colour colour) override;
   void Polyline(const double* xs, const double* ys, std::size_t count, Colour colour) override;
   void Bars(const double* xs, const double* ys, std::size_t count, Colour colour) override;
+  void BarGroups(const BarGroup* groups, std::size_t count) override;
 
  private:
   // A point of the trace being reduced, with its place in the trace.
@@ -122,6 +123,13 @@ class ChartRecording final : public ChartSurface {
   // The cells of the segments from (lastFx, lastFy) through the points.
   void CoverRange(BasicPixelCanvas<std::uint8_t>& canvas, double lastFx, double lastFy,
                   bool lastSafe, const double* xs, const double* ys, std::size_t count) const;
+  // The bars item the next bars join, begun when the last item is another.
+  RecordedBars& BarsItem();
+  // The run that bars add to each fine column they stand in, as
+  // add(column, run), in order.
+  template <typename Add>
+  void ColumnRuns(const double* xs, const double* ys, std::size_t count, Colour colour,
+                  int columnCount, const Add& add) const;
   // Ends the trace being reduced: the next drawing is an item of its own.
   void EndTrace();
   void Push(RecordedItem item);

@@ -78,4 +78,9 @@ void ChartWidget::Bars(const double* xs, const double* ys, std::size_t count, Co
   Changed();
 }
 
+void ChartWidget::BarGroups(const BarGroup* groups, std::size_t count) {
+  capture_.BarGroups(groups, count);
+  Changed();
+}
+
 }  // namespace hystrel

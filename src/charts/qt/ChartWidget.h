@@ -29,6 +29,7 @@ class ChartWidget final : public QFrame, public ChartSurface {
   void Segment(double xa, double ya, double xb, double yb, Colour colour) override;
   void Polyline(const double* xs, const double* ys, std::size_t count, Colour colour) override;
   void Bars(const double* xs, const double* ys, std::size_t count, Colour colour) override;
+  void BarGroups(const BarGroup* groups, std::size_t count) override;
   // Drawing changes only the capture; the widget hears of it on its own
   // thread.
   bool DrawsOnAnyThread() const override { return true; }

@@ -252,7 +252,11 @@ void ImageSurface::Bars(const double* xs, const double* ys, std::size_t count, C
   currentX_ = xs[count - 1];
   currentY_ = ys[count - 1];
   PixelCanvas canvas = Canvas();
-  const std::uint32_t pixel = PixelColour(colour);
+  DrawBars(canvas, xs, ys, count, PixelColour(colour));
+}
+
+void ImageSurface::DrawBars(PixelCanvas& canvas, const double* xs, const double* ys,
+                            std::size_t count, std::uint32_t pixel) const {
   const double width = image_.width();
   const double height = image_.height();
   // Rows and columns are clamped just outside the image: a vertical line
@@ -283,6 +287,56 @@ void ImageSurface::Bars(const double* xs, const double* ys, std::size_t count, C
     high = std::max(baseline, end);
   }
   if (active) canvas.VerticalRun(column, low, high, pixel);
+}
+
+// Groups of bars cover one another in order: of the pixels a later group
+// draws, an earlier one's colour is gone. So the groups are shared among the
+// threads in runs, each run drawn in order into a layer of its own that
+// starts empty (an image pixel is never 0: its alpha is opaque), and a pixel
+// takes the colour of the last layer that drew it: the picture that drawing
+// every group in turn gives.
+void ImageSurface::BarGroups(const BarGroup* groups, std::size_t count) {
+  std::size_t bars = 0;
+  for (std::size_t g = 0; g < count; ++g) bars += groups[g].Count;
+  const unsigned threads = ThreadsFor(threads_);
+  if (!batching_ || bars < kPointsForThreads || threads == 1 || count < 2) {
+    ChartSurface::BarGroups(groups, count);
+    return;
+  }
+  const std::size_t runs = std::min<std::size_t>(threads, count);
+  const int width = image_.width();
+  const int height = image_.height();
+  const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::vector<std::vector<std::uint32_t>> layers(runs);
+  ForEachChunk(runs, threads, [&](std::size_t run) {
+    layers[run].assign(pixels, 0);
+    PixelCanvas layer(layers[run].data(), width, height, width);
+    for (std::size_t g = run * count / runs; g < (run + 1) * count / runs; ++g) {
+      if (groups[g].Count > 0)
+        DrawBars(layer, groups[g].Xs, groups[g].Ys, groups[g].Count, PixelColour(groups[g].Pen));
+    }
+  });
+  auto* image = reinterpret_cast<std::uint32_t*>(image_.bits());
+  const std::size_t stride = static_cast<std::size_t>(image_.bytesPerLine()) / 4;
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+      const std::size_t at = y * static_cast<std::size_t>(width) + x;
+      for (std::size_t run = runs; run-- > 0;) {
+        if (layers[run][at] != 0) {
+          image[y * stride + x] = layers[run][at];
+          break;
+        }
+      }
+    }
+  }
+  // the current point is the last bar's, as after drawing the groups in turn
+  for (std::size_t g = count; g-- > 0;) {
+    if (groups[g].Count > 0) {
+      currentX_ = groups[g].Xs[groups[g].Count - 1];
+      currentY_ = groups[g].Ys[groups[g].Count - 1];
+      break;
+    }
+  }
 }
 
 }  // namespace hystrel

@@ -41,8 +41,12 @@ class ImageSurface final : public ChartSurface {
   void Segment(double xa, double ya, double xb, double yb, Colour colour) override;
   void Polyline(const double* xs, const double* ys, std::size_t count, Colour colour) override;
   void Bars(const double* xs, const double* ys, std::size_t count, Colour colour) override;
+  void BarGroups(const BarGroup* groups, std::size_t count) override;
 
  private:
+  // Bars of one colour, reduced per pixel column.
+  void DrawBars(PixelCanvas& canvas, const double* xs, const double* ys, std::size_t count,
+                std::uint32_t pixel) const;
   PixelCanvas Canvas();
   // Draws the line between two fractional pixel positions, clipping it in
   // double precision first when an end lies far outside the image.
