@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "charts/qt/ImageSurface.h"
+#include "support/ManyBarGroups.h"
 
 namespace hystrel {
 namespace {
@@ -230,28 +231,15 @@ TEST(ChartRecording, ALongTraceReducedByThreadsKeepsWhatOneThreadKeeps) {
 // recording the groups in turn leaves them, also where a later group goes
 // back over columns and where runs of one colour join.
 TEST(ChartRecording, BarGroupsOnThreadsLeaveTheColumnsAsInTurn) {
-  constexpr std::size_t kGroups = 9001;
-  constexpr std::size_t kBars = 120;
-  std::vector<double> xs(kGroups * kBars), ys(kGroups * kBars);
-  for (std::size_t g = 0; g < kGroups; ++g) {
-    for (std::size_t k = 0; k < kBars; ++k) {
-      const std::size_t at = g * kBars + k;
-      xs[at] = g % 7 == 6 ? static_cast<double>(k) * 0.3
-                          : static_cast<double>(g) + static_cast<double>(k) / kBars;
-      ys[at] = 50.0 * std::sin(0.37 * static_cast<double>(at)) * (g % 3 == 0 ? -1.0 : 1.0);
-    }
-  }
-  ys[123'456] = std::nan("");
-  std::vector<BarGroup> groups;
-  for (std::size_t g = 0; g < kGroups; ++g) {
-    const Colour pen = g % 5 < 2 ? Colour(kBlue) : Colour(kRed);  // runs of one colour too
-    groups.push_back({xs.data() + g * kBars, ys.data() + g * kBars, kBars, pen});
-  }
+  // runs of one colour too
+  const testing::ManyBarGroups bars(
+      [](std::size_t g) -> Colour { return g % 5 < 2 ? Colour(kBlue) : Colour(kRed); });
   const auto columns = [&](unsigned threads) {
     ChartRecording recording(541, 109);
     recording.SetThreads(threads);
-    recording.SetWindow(-10.0, 60.0, static_cast<double>(kGroups) * 1.05, -60.0);
-    recording.BarGroups(groups.data(), groups.size());
+    recording.SetWindow(-10.0, 60.0, static_cast<double>(testing::ManyBarGroups::kGroups) * 1.05,
+                        -60.0);
+    recording.BarGroups(bars.groups.data(), bars.groups.size());
     std::string held;
     for (const auto& column : std::get<RecordedBars>(recording.Items().back()).Columns) {
       for (const BarRun& run : column) {

@@ -1,5 +1,6 @@
 #include "charts/qt/ImageSurface.h"
 #include "charts/qt/PixelCanvas.h"
+#include "support/ManyBarGroups.h"
 
 #include <gtest/gtest.h>
 
@@ -259,30 +260,16 @@ TEST(ImageSurface, ALongTraceDrawnInChunksIsTheSamePicture) {
 // groups in turn: each group's colour over the earlier ones', also where a
 // later group goes back over columns drawn long before.
 TEST(ImageSurface, BarGroupsOnThreadsCoverOneAnotherInOrder) {
-  constexpr std::size_t kGroups = 9001;
-  constexpr std::size_t kBars = 120;
-  std::vector<double> xs(kGroups * kBars), ys(kGroups * kBars);
-  for (std::size_t g = 0; g < kGroups; ++g) {
-    for (std::size_t k = 0; k < kBars; ++k) {
-      const std::size_t at = g * kBars + k;
-      // most groups move on; every seventh goes back to the start
-      xs[at] = g % 7 == 6 ? static_cast<double>(k) * 0.3
-                          : static_cast<double>(g) + static_cast<double>(k) / kBars;
-      ys[at] = 50.0 * std::sin(0.37 * static_cast<double>(at)) * (g % 3 == 0 ? -1.0 : 1.0);
-    }
-  }
-  ys[123'456] = std::nan("");
-  std::vector<BarGroup> groups;
-  for (std::size_t g = 0; g < kGroups; ++g) {
-    const Colour pen = g % 3 == 0 ? Colour(kBlue) : g % 3 == 1 ? Colour(kRed) : std::nullopt;
-    groups.push_back({xs.data() + g * kBars, ys.data() + g * kBars, kBars, pen});
-  }
+  const testing::ManyBarGroups bars([](std::size_t g) -> Colour {
+    return g % 3 == 0 ? Colour(kBlue) : g % 3 == 1 ? Colour(kRed) : std::nullopt;
+  });
   const auto draw = [&](unsigned threads) {
     ImageSurface surface(QSize(541, 109));
     surface.SetThreads(threads);
-    surface.SetWindow(-10.0, 60.0, static_cast<double>(kGroups) * 1.05, -60.0);
+    surface.SetWindow(-10.0, 60.0, static_cast<double>(testing::ManyBarGroups::kGroups) * 1.05,
+                      -60.0);
     surface.Segment(0.0, 10.0, 9000.0, -10.0, kAxisGreen);  // what lay there before
-    surface.BarGroups(groups.data(), groups.size());
+    surface.BarGroups(bars.groups.data(), bars.groups.size());
     return surface.Image();
   };
   const QImage one = draw(1);
