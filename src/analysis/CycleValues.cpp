@@ -159,27 +159,27 @@ CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles, boo
   if (measureLoops) report.Loops.resize(cycles.CycleCount);
   // each cycle is measured on its own, so the cycles are shared among the
   // threads in runs, each run with its own workspace; the rows keep their order
-  constexpr std::size_t kCyclesARun = 64;
-  const std::size_t runs = (cycles.CycleCount + kCyclesARun - 1) / kCyclesARun;
-  ForEachChunk(runs, ThreadsFor(threads), [&](std::size_t run) {
-    SampleSeries work;
-    const std::size_t last = std::min(cycles.CycleCount, (run + 1) * kCyclesARun);
-    for (std::size_t c = run * kCyclesARun + 1; c <= last; ++c) {
-      CycleRow& row = report.Cycles[c - 1];
-      row.Cycle = c;
-      row.StartSample = cycles.CycleStarts[c];
-      row.StartTime = series.Time[row.StartSample];
-      row.Samples = cycles.CycleStarts[c + 1] - row.StartSample;
-      row.Duration = series.Time[cycles.CycleStarts[c + 1]] - row.StartTime;
-      const std::size_t before = row.StartSample - 1;  // arrays indexed from 1
-      if (measureLoops) {
-        row.Loop = ValuesOfLoop(series.Time.data() + before, series.Load.data() + before,
-                                series.Disp.data() + before, row.Samples, work);
-        report.Loops[c - 1] = TraceOfLoop(series.Disp.data() + before, series.Load.data() + before,
-                                          row.Samples, stride);
-      }
-    }
-  });
+  const std::size_t count = cycles.CycleCount;
+  ForEachSlice(
+      count, SlicesOf(count, 64), ThreadsFor(threads),
+      [&](std::size_t, std::size_t first, std::size_t end) {
+        SampleSeries work;
+        for (std::size_t c = first + 1; c <= end; ++c) {  // cycles from 1
+          CycleRow& row = report.Cycles[c - 1];
+          row.Cycle = c;
+          row.StartSample = cycles.CycleStarts[c];
+          row.StartTime = series.Time[row.StartSample];
+          row.Samples = cycles.CycleStarts[c + 1] - row.StartSample;
+          row.Duration = series.Time[cycles.CycleStarts[c + 1]] - row.StartTime;
+          const std::size_t before = row.StartSample - 1;  // arrays indexed from 1
+          if (measureLoops) {
+            row.Loop = ValuesOfLoop(series.Time.data() + before, series.Load.data() + before,
+                                    series.Disp.data() + before, row.Samples, work);
+            report.Loops[c - 1] = TraceOfLoop(series.Disp.data() + before,
+                                              series.Load.data() + before, row.Samples, stride);
+          }
+        }
+      });
   for (const CycleRow& row : report.Cycles) {
     const std::size_t off = row.Samples > step ? row.Samples - step : step - row.Samples;
     if (10 * off > step) report.IrregularCycles.push_back(row.Cycle);

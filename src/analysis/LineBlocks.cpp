@@ -11,7 +11,6 @@ LineBlocks::LineBlocks(const LineReader& reader, SampleRange range, std::size_t 
       count_(static_cast<std::size_t>((range.End - range.Begin + blockBytes_ - 1) / blockBytes_)) {}
 
 std::uint64_t LineBlocks::LineStartFrom(std::uint64_t at) const {
-  if (at <= range_.Begin) return range_.Begin;
   if (at >= range_.End) return range_.End;
   const std::optional<std::uint64_t> lineFeed = reader_.FindLineFeed(at - 1, range_.End);
   return lineFeed ? *lineFeed + 1 : range_.End;

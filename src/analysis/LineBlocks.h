@@ -30,7 +30,7 @@ class LineBlocks {
   std::optional<std::string_view> Lines(std::size_t block, std::vector<char>& scratch) const;
 
  private:
-  // The first line start at or after `at`, or End.
+  // The first line start at or after `at` (after Begin), or End.
   std::uint64_t LineStartFrom(std::uint64_t at) const;
 
   const LineReader& reader_;

@@ -290,13 +290,12 @@ SampleSeries ReadSampleTable(const ByteSource& source, const AnalysisSettings& s
   // large for single precision before the failing field's sample comes first
   const std::size_t samplesRead =
       failure ? failure->Field / plan.Columns : series.SampleCount;  // complete ones
-  constexpr std::size_t kSamplesAPart = std::size_t{1} << 20;
-  const std::size_t parts = (samplesRead + kSamplesAPart - 1) / kSamplesAPart;
+  const std::size_t parts = SlicesOf(samplesRead, std::size_t{1} << 20);
   std::vector<SeriesRange> ranges(parts);
-  ForEachChunk(parts, threads, [&](std::size_t part) {
-    const std::size_t from = 1 + part * kSamplesAPart;
-    ranges[part] = RangeOf(series, from, std::min(samplesRead + 1, from + kSamplesAPart));
-  });
+  ForEachSlice(samplesRead, parts, threads,
+               [&](std::size_t part, std::size_t first, std::size_t end) {
+                 ranges[part] = RangeOf(series, first + 1, end + 1);  // samples from 1
+               });
   SeriesRange whole;
   for (const SeriesRange& each : ranges) whole.Take(each);
   if (whole.TooLarge != 0) {

@@ -76,6 +76,12 @@ std::optional<UnitLabels> UnitLabelsFrom(const std::string& text) {
   return UnitLabels{labels[0], labels[1], labels[2]};
 }
 
+std::vector<std::string> DelimiterNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, delimiter] : kFieldDelimiterNames) names.emplace_back(name);
+  return names;
+}
+
 void AddColumn(CLI::App& app, const char* option, std::int16_t& column, const char* what) {
   app.add_option(option, column, what)
       ->transform(WholeNumberFrom(1, 32767))
@@ -123,7 +129,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
          },
          "What splits a line into fields: comma, semicolon, tab or space (any run of blanks "
          "and tabs)")
-      ->check(CLI::IsMember({"comma", "semicolon", "tab", "space"}))
+      ->check(CLI::IsMember(DelimiterNames()))
       ->type_name("comma|semicolon|tab|space");
   app.add_flag("--decimal-comma", settings.Format.DecimalComma,
                "Numbers are written with a decimal comma (1,5); needs another --delimiter");

@@ -49,4 +49,12 @@ void ForEachChunk(std::size_t count, unsigned threads, const std::function<void(
   if (failure) std::rethrow_exception(failure);
 }
 
+void ForEachSlice(std::size_t count, std::size_t slices, unsigned threads,
+                  const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
+  slices = std::min(slices, count);
+  ForEachChunk(slices, threads, [&](std::size_t slice) {
+    work(slice, slice * count / slices, (slice + 1) * count / slices);
+  });
+}
+
 }  // namespace hystrel

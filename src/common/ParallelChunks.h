@@ -16,4 +16,14 @@ unsigned ThreadsFor(unsigned setting);
 void ForEachChunk(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
                   const std::function<void()>& between = {});
 
+// Cuts [0, count) into `slices` runs of nearly equal length (at most count)
+// and calls work(slice, first, end) for each, as ForEachChunk does.
+void ForEachSlice(std::size_t count, std::size_t slices, unsigned threads,
+                  const std::function<void(std::size_t, std::size_t, std::size_t)>& work);
+
+// The number of slices of at most `size` items that count items need.
+inline std::size_t SlicesOf(std::size_t count, std::size_t size) {
+  return (count + size - 1) / size;
+}
+
 }  // namespace hystrel

@@ -20,44 +20,44 @@ if [ "${1:-}" = "--inside-x" ]; then
   pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Hystrel$' | head -n 1)
   [ -n "$window" ] || { echo "FAIL: no main window"; exit 1; }
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  # Xvfb has no window manager: a window takes keys once it is given the
+  # focus, and a dialog a moment after it appears
+  focus() { xdotool windowfocus --sync "$1" 2>/dev/null || true; }
+  # a menu's keys to the main window, then the dialog they open, focused
+  open_dialog() {
+    focus "$window"
+    xdotool key "$1" "$2"
+    found=$(timeout 20 xdotool search --sync --onlyvisible --name "^$3\$" | head -n 1)
+    [ -n "$found" ] || { echo "FAIL: no $3 dialog"; kill "$pid"; exit 1; }
+    sleep 0.3
+    focus "$found"
+  }
+  wait_closed() {
+    for _ in $(seq 100); do
+      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || break
+      sleep 0.1
+    done
+    sleep 0.3
+  }
+  focus "$window"
   # "Skip line" box (Text10 at 360, 3720 twips): replace 0 by 1
   xdotool mousemove --window "$window" 84 $((257 + menu)) click 1
   xdotool key --window "$window" ctrl+a
   xdotool type --window "$window" 1
   # Analysis > Settings...: semicolon (the next delimiter), decimal comma,
-  # the load in kN
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key alt+a e
-  settings=$(timeout 20 xdotool search --sync --onlyvisible --name '^Settings$' | head -n 1)
-  [ -n "$settings" ] || { echo "FAIL: no Settings dialog"; kill "$pid"; exit 1; }
-  sleep 0.3
-  xdotool windowfocus --sync "$settings" 2>/dev/null || true
-  # one key at a time: the dialog answers each before the next
+  # the load in kN; one key at a time: the dialog answers each before the next
+  open_dialog alt+a e Settings
   for key in alt+s Down alt+d alt+l k N Return; do
     xdotool key "$key"
     sleep 0.2
   done
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Settings$' >/dev/null 2>&1 || break
-    sleep 0.1
-  done
-  sleep 0.3
-  # File > Open...
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key alt+f o
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Data File Open$' | head -n 1)
-  [ -n "$dialog" ] || { echo "FAIL: no file dialog"; kill "$pid"; exit 1; }
-  # the first file of the list (filOpenSave at 120, 720 twips)
-  sleep 0.3
-  xdotool mousemove --window "$dialog" 40 58 click --repeat 2 --delay 80 1
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Data File Open$' >/dev/null 2>&1 || break
-    sleep 0.1
-  done
-  sleep 0.3
+  wait_closed Settings
+  # File > Open..., and the first file of the list (filOpenSave at 120, 720 twips)
+  open_dialog alt+f o 'Data File Open'
+  xdotool mousemove --window "$found" 40 58 click --repeat 2 --delay 80 1
+  wait_closed 'Data File Open'
   # Analysis > Start, then wait for the result file
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  focus "$window"
   xdotool key alt+a s
   for _ in $(seq 300); do
     [ -f run1.pda ] && [ "$(wc -l < run1.pda)" -gt 5 ] && break
@@ -65,12 +65,7 @@ if [ "${1:-}" = "--inside-x" ]; then
   done
   sleep 0.5
   # File > Export charts...: PNG and SVG into the data file's folder
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key alt+f e
-  export=$(timeout 20 xdotool search --sync --onlyvisible --name '^Export charts$' | head -n 1)
-  [ -n "$export" ] || { echo "FAIL: no Export charts dialog"; kill "$pid"; exit 1; }
-  sleep 0.3
-  xdotool windowfocus --sync "$export" 2>/dev/null || true
+  open_dialog alt+f e 'Export charts'
   sleep 0.3
   xdotool key alt+v
   sleep 0.3

@@ -144,12 +144,9 @@ void ChartRecording::TakePoint(double x, double y) {
 std::vector<std::size_t> ChartRecording::PointsThatMatter(const double* xs, const double* ys,
                                                           std::size_t count,
                                                           unsigned threads) const {
-  const std::size_t chunks = std::min<std::size_t>(threads, count);
-  std::vector<std::vector<std::size_t>> found(chunks);
-  ForEachChunk(chunks, threads, [&](std::size_t chunk) {
-    const std::size_t end = (chunk + 1) * count / chunks;
+  std::vector<std::vector<std::size_t>> found(std::min<std::size_t>(threads, count));
+  ForEachSlice(count, threads, threads, [&](std::size_t chunk, std::size_t k, std::size_t end) {
     std::vector<std::size_t>& out = found[chunk];
-    std::size_t k = chunk * count / chunks;
     bool active = false;
     int column = 0;
     std::size_t first = 0, low = 0, high = 0, last = 0;
@@ -321,24 +318,22 @@ void ChartRecording::CoverAll(const double* xs, const double* ys, std::size_t co
   } else {
     // Each segment joins a point to the one before it, so chunks that start
     // from the point before them cover, together, the cells one pass covers.
-    const std::size_t chunks = std::min<std::size_t>(threads, count);
-    std::vector<std::vector<std::uint8_t>> grids(chunks);
-    ForEachChunk(chunks, threads, [&](std::size_t chunk) {
-      const std::size_t first = chunk * count / chunks;
-      const std::size_t end = (chunk + 1) * count / chunks;
-      grids[chunk].assign(coverage.Cells.size(), 0);
-      BasicPixelCanvas<std::uint8_t> grid(grids[chunk].data(), coverage.Columns, coverage.Rows,
-                                          coverage.Columns);
-      double fromFx = lastFx_;
-      double fromFy = lastFy_;
-      bool fromSafe = lastSafe_;
-      if (first > 0) {
-        fromFx = fine_.X(xs[first - 1]);
-        fromFy = fine_.Y(ys[first - 1]);
-        fromSafe = IsSafePixel(fromFx) && IsSafePixel(fromFy);
-      }
-      CoverRange(grid, fromFx, fromFy, fromSafe, xs + first, ys + first, end - first);
-    });
+    std::vector<std::vector<std::uint8_t>> grids(std::min<std::size_t>(threads, count));
+    ForEachSlice(count, threads, threads,
+                 [&](std::size_t chunk, std::size_t first, std::size_t end) {
+                   grids[chunk].assign(coverage.Cells.size(), 0);
+                   BasicPixelCanvas<std::uint8_t> grid(grids[chunk].data(), coverage.Columns,
+                                                       coverage.Rows, coverage.Columns);
+                   double fromFx = lastFx_;
+                   double fromFy = lastFy_;
+                   bool fromSafe = lastSafe_;
+                   if (first > 0) {
+                     fromFx = fine_.X(xs[first - 1]);
+                     fromFy = fine_.Y(ys[first - 1]);
+                     fromSafe = IsSafePixel(fromFx) && IsSafePixel(fromFy);
+                   }
+                   CoverRange(grid, fromFx, fromFy, fromSafe, xs + first, ys + first, end - first);
+                 });
     for (const auto& grid : grids) {
       for (std::size_t cell = 0; cell < grid.size(); ++cell) coverage.Cells[cell] |= grid[cell];
     }
@@ -445,10 +440,9 @@ void ChartRecording::BarGroups(const BarGroup* groups, std::size_t count) {
   if (last == count) return;
   auto& columns = BarsItem().Columns;
   const int columnCount = static_cast<int>(columns.size());
-  const std::size_t chunks = std::min<std::size_t>(threads, count);
-  std::vector<std::vector<std::pair<int, BarRun>>> found(chunks);
-  ForEachChunk(chunks, threads, [&](std::size_t chunk) {
-    for (std::size_t g = chunk * count / chunks; g < (chunk + 1) * count / chunks; ++g) {
+  std::vector<std::vector<std::pair<int, BarRun>>> found(std::min<std::size_t>(threads, count));
+  ForEachSlice(count, threads, threads, [&](std::size_t chunk, std::size_t first, std::size_t end) {
+    for (std::size_t g = first; g < end; ++g) {
       ColumnRuns(groups[g].Xs, groups[g].Ys, groups[g].Count, groups[g].Pen, columnCount,
                  [&](int column, const BarRun& run) { found[chunk].emplace_back(column, run); });
     }

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/ParallelChunks.h"
-
 #include "charts/qt/PixelCanvas.h"
+#include "common/ParallelChunks.h"
 
 namespace hystrel {
 namespace {
@@ -34,10 +33,9 @@ Pixel PixelAt(double x, double y) {
 // rows between its lowest and highest point, whatever their order, and so
 // does the reduced run; its first and last point join it to its neighbours
 // as before.
-template <typename Value>
 class PolylineBatch {
  public:
-  PolylineBatch(BasicPixelCanvas<Value>& canvas, Value colour) : canvas_(canvas), colour_(colour) {}
+  PolylineBatch(PixelCanvas& canvas, std::uint32_t colour) : canvas_(canvas), colour_(colour) {}
 
   void Add(Pixel p) {
     if (active_ && p.X == first_.X) {
@@ -84,8 +82,8 @@ class PolylineBatch {
     end_ = p;
   }
 
-  BasicPixelCanvas<Value>& canvas_;
-  Value colour_;
+  PixelCanvas& canvas_;
+  std::uint32_t colour_;
   Pixel first_{}, low_{}, high_{}, last_{}, end_{};
   bool active_ = false;
   bool started_ = false;
@@ -123,9 +121,8 @@ PixelCanvas ImageSurface::Canvas() {
                      image_.height(), image_.bytesPerLine() / 4);
 }
 
-template <typename Value>
-void ImageSurface::DrawLine(BasicPixelCanvas<Value>& canvas, const PixelLine& line,
-                            Value colour) const {
+void ImageSurface::DrawLine(PixelCanvas& canvas, const PixelLine& line,
+                            std::uint32_t colour) const {
   if (IsSafePixel(line.X0) && IsSafePixel(line.Y0) && IsSafePixel(line.X1) &&
       IsSafePixel(line.Y1)) {
     canvas.Line(PixelOf(line.X0), PixelOf(line.Y0), PixelOf(line.X1), PixelOf(line.Y1), colour);
@@ -138,11 +135,9 @@ void ImageSurface::DrawLine(BasicPixelCanvas<Value>& canvas, const PixelLine& li
   }
 }
 
-template <typename Value>
-void ImageSurface::DrawPolyline(BasicPixelCanvas<Value>& canvas, double fromX, double fromY,
-                                const double* xs, const double* ys, std::size_t count,
-                                Value colour) const {
-  PolylineBatch<Value> batch(canvas, colour);
+void ImageSurface::DrawPolyline(PixelCanvas& canvas, double fromX, double fromY, const double* xs,
+                                const double* ys, std::size_t count, std::uint32_t colour) const {
+  PolylineBatch batch(canvas, colour);
   double px = mapping_.X(fromX);
   double py = mapping_.Y(fromY);
   bool safe = IsSafePixel(px) && IsSafePixel(py);
@@ -167,36 +162,30 @@ void ImageSurface::DrawPolyline(BasicPixelCanvas<Value>& canvas, double fromX, d
   batch.Break();
 }
 
-// A long trace in one colour is shared among the threads in chunks, each
-// drawn into a mask of its own from the point before it, and the masks are
-// laid over the image. A chunk edge only splits a run of points in one
-// column into two runs that share a point, and the two cover the same rows
-// as the whole run: the picture is the one a single thread draws.
-void ImageSurface::DrawPolylineInChunks(const double* xs, const double* ys, std::size_t count,
-                                        std::uint32_t colour) {
-  const unsigned threads = ThreadsFor(threads_);
-  const std::size_t chunks = std::min<std::size_t>(threads, count);
+void ImageSurface::DrawInLayers(
+    std::size_t count, std::size_t layerCount,
+    const std::function<void(PixelCanvas&, std::size_t, std::size_t)>& draw) {
   const int width = image_.width();
   const int height = image_.height();
   const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  std::vector<std::vector<std::uint8_t>> masks(chunks);
-  ForEachChunk(chunks, threads, [&](std::size_t chunk) {
-    const std::size_t first = chunk * count / chunks;
-    const std::size_t end = (chunk + 1) * count / chunks;
-    masks[chunk].assign(pixels, 0);
-    BasicPixelCanvas<std::uint8_t> mask(masks[chunk].data(), width, height, width);
-    const double fromX = first == 0 ? currentX_ : xs[first - 1];
-    const double fromY = first == 0 ? currentY_ : ys[first - 1];
-    DrawPolyline(mask, fromX, fromY, xs + first, ys + first, end - first, std::uint8_t{1});
-  });
-  PixelCanvas canvas = Canvas();
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                             static_cast<std::size_t>(x);
-      for (const auto& mask : masks) {
-        if (mask[at] != 0) {
-          canvas.Plot(x, y, colour);
+  const unsigned threads = ThreadsFor(threads_);
+  layerCount = std::min(layerCount, count);
+  std::vector<std::vector<std::uint32_t>> layers(layerCount);
+  ForEachSlice(count, layerCount, threads,
+               [&](std::size_t layer, std::size_t first, std::size_t end) {
+                 layers[layer].assign(pixels, 0);
+                 PixelCanvas canvas(layers[layer].data(), width, height, width);
+                 draw(canvas, first, end);
+               });
+  // an image pixel is never 0 (its alpha is opaque): 0 is a pixel no layer drew
+  auto* image = reinterpret_cast<std::uint32_t*>(image_.bits());
+  const auto stride = static_cast<std::size_t>(image_.bytesPerLine()) / 4;
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+      const std::size_t at = y * static_cast<std::size_t>(width) + x;
+      for (std::size_t layer = layers.size(); layer-- > 0;) {
+        if (layers[layer][at] != 0) {
+          image[y * stride + x] = layers[layer][at];
           break;
         }
       }
@@ -234,7 +223,19 @@ void ImageSurface::Polyline(const double* xs, const double* ys, std::size_t coun
   if (count == 0) return;
   const std::uint32_t pixel = PixelColour(colour);
   if (count >= kPointsForThreads && ThreadsFor(threads_) > 1) {
-    DrawPolylineInChunks(xs, ys, count, pixel);
+    // A long trace in one colour is shared among the threads in chunks, each
+    // drawn from the point before it. A chunk edge only splits a run of
+    // points in one column into two runs that share a point, and the two
+    // cover the same rows as the whole run: the picture is the one a single
+    // thread draws.
+    const double fromX = currentX_;
+    const double fromY = currentY_;
+    DrawInLayers(count, ThreadsFor(threads_),
+                 [&](PixelCanvas& layer, std::size_t first, std::size_t end) {
+                   DrawPolyline(layer, first == 0 ? fromX : xs[first - 1],
+                                first == 0 ? fromY : ys[first - 1], xs + first, ys + first,
+                                end - first, pixel);
+                 });
   } else {
     PixelCanvas canvas = Canvas();
     DrawPolyline(canvas, currentX_, currentY_, xs, ys, count, pixel);
@@ -291,10 +292,9 @@ void ImageSurface::DrawBars(PixelCanvas& canvas, const double* xs, const double*
 
 // Groups of bars cover one another in order: of the pixels a later group
 // draws, an earlier one's colour is gone. So the groups are shared among the
-// threads in runs, each run drawn in order into a layer of its own that
-// starts empty (an image pixel is never 0: its alpha is opaque), and a pixel
-// takes the colour of the last layer that drew it: the picture that drawing
-// every group in turn gives.
+// threads in runs, each run drawn in order into a layer of its own, and a
+// pixel takes the colour of the last layer that drew it: the picture that
+// drawing every group in turn gives.
 void ImageSurface::BarGroups(const BarGroup* groups, std::size_t count) {
   std::size_t bars = 0;
   for (std::size_t g = 0; g < count; ++g) bars += groups[g].Count;
@@ -303,32 +303,12 @@ void ImageSurface::BarGroups(const BarGroup* groups, std::size_t count) {
     ChartSurface::BarGroups(groups, count);
     return;
   }
-  const std::size_t runs = std::min<std::size_t>(threads, count);
-  const int width = image_.width();
-  const int height = image_.height();
-  const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  std::vector<std::vector<std::uint32_t>> layers(runs);
-  ForEachChunk(runs, threads, [&](std::size_t run) {
-    layers[run].assign(pixels, 0);
-    PixelCanvas layer(layers[run].data(), width, height, width);
-    for (std::size_t g = run * count / runs; g < (run + 1) * count / runs; ++g) {
+  DrawInLayers(count, threads, [&](PixelCanvas& layer, std::size_t first, std::size_t end) {
+    for (std::size_t g = first; g < end; ++g) {
       if (groups[g].Count > 0)
         DrawBars(layer, groups[g].Xs, groups[g].Ys, groups[g].Count, PixelColour(groups[g].Pen));
     }
   });
-  auto* image = reinterpret_cast<std::uint32_t*>(image_.bits());
-  const std::size_t stride = static_cast<std::size_t>(image_.bytesPerLine()) / 4;
-  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
-    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
-      const std::size_t at = y * static_cast<std::size_t>(width) + x;
-      for (std::size_t run = runs; run-- > 0;) {
-        if (layers[run][at] != 0) {
-          image[y * stride + x] = layers[run][at];
-          break;
-        }
-      }
-    }
-  }
   // the current point is the last bar's, as after drawing the groups in turn
   for (std::size_t g = count; g-- > 0;) {
     if (groups[g].Count > 0) {

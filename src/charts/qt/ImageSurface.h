@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
+#include <functional>
 
 #include "charts/ChartSurface.h"
 #include "charts/qt/PixelCanvas.h"
@@ -44,20 +45,21 @@ class ImageSurface final : public ChartSurface {
   void BarGroups(const BarGroup* groups, std::size_t count) override;
 
  private:
-  // Bars of one colour, reduced per pixel column.
-  void DrawBars(PixelCanvas& canvas, const double* xs, const double* ys, std::size_t count,
-                std::uint32_t pixel) const;
   PixelCanvas Canvas();
   // Draws the line between two fractional pixel positions, clipping it in
   // double precision first when an end lies far outside the image.
-  template <typename Value>
-  void DrawLine(BasicPixelCanvas<Value>& canvas, const PixelLine& line, Value colour) const;
+  void DrawLine(PixelCanvas& canvas, const PixelLine& line, std::uint32_t colour) const;
   // A trace from the point (fromX, fromY) on, reduced per pixel column.
-  template <typename Value>
-  void DrawPolyline(BasicPixelCanvas<Value>& canvas, double fromX, double fromY, const double* xs,
-                    const double* ys, std::size_t count, Value colour) const;
-  void DrawPolylineInChunks(const double* xs, const double* ys, std::size_t count,
-                            std::uint32_t colour);
+  void DrawPolyline(PixelCanvas& canvas, double fromX, double fromY, const double* xs,
+                    const double* ys, std::size_t count, std::uint32_t colour) const;
+  // Bars of one colour, reduced per pixel column.
+  void DrawBars(PixelCanvas& canvas, const double* xs, const double* ys, std::size_t count,
+                std::uint32_t pixel) const;
+  // Shares [0, count) among the threads in up to layerCount slices, each
+  // drawn in order by draw(layer, first, end) into a layer of its own that
+  // starts empty, and lays the layers over the image, a later one on top.
+  void DrawInLayers(std::size_t count, std::size_t layerCount,
+                    const std::function<void(PixelCanvas&, std::size_t, std::size_t)>& draw);
 
   QColor background_;
   QImage image_;
