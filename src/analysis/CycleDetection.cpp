@@ -5,17 +5,71 @@
 #include <string>
 
 #include "analysis/RuntimeError.h"
+#include "common/ParallelChunks.h"
 
 namespace hystrel {
 
-std::vector<std::size_t> FindSignChanges(const Series& load, std::size_t sampleCount) {
-  std::vector<std::size_t> changes;
-  for (std::size_t i = 2; i <= sampleCount; ++i) {
+namespace {
+
+// The scan of the default sign changes over samples [from, to), testing from
+// `from` on; returns the next sample it would test (to or, after a change
+// near the end, up to five past it).
+std::size_t ScanSignChanges(const Series& load, std::size_t from, std::size_t to,
+                            std::vector<std::size_t>& changes) {
+  std::size_t i = from;
+  for (; i < to; ++i) {
     // a product of 0 or less: the load changes sign here, or one sample is 0
     if (load[i] * load[i - 1] <= 0.0) {
       changes.push_back(i);
       i += 5;  // the next five samples are not tested
     }
+  }
+  return i;
+}
+
+// One slice of the scan, scanned on its own from its first sample.
+struct SliceScan {
+  std::size_t First = 0;
+  std::size_t End = 0;
+  std::vector<std::size_t> Changes;
+  std::size_t Next = 0;  // the sample the slice's scan would test next
+};
+
+}  // namespace
+
+std::vector<std::size_t> FindSignChanges(const Series& load, std::size_t sampleCount,
+                                         unsigned threads) {
+  constexpr std::size_t kFirst = 2;
+  std::vector<std::size_t> changes;
+  if (sampleCount < kFirst) return changes;
+  const std::size_t tested = sampleCount + 1 - kFirst;
+  const std::size_t slices = threads > 1 ? SlicesOf(tested, std::size_t{1} << 18) : 1;
+  std::vector<SliceScan> scans(slices);
+  ForEachSlice(tested, slices, threads, [&](std::size_t slice, std::size_t first, std::size_t end) {
+    SliceScan& scan = scans[slice];
+    scan.First = kFirst + first;
+    scan.End = kFirst + end;
+    scan.Next = ScanSignChanges(load, scan.First, scan.End, scan.Changes);
+  });
+  // The whole scan may enter a slice inside the five samples skipped after a
+  // change of the slice before. It goes on by itself until it tests a sample
+  // that the slice's own scan tested too: from there on the two are one.
+  std::size_t next = kFirst;
+  for (const SliceScan& scan : scans) {
+    std::size_t i = std::max(next, scan.First);
+    auto own = scan.Changes.begin();
+    bool joined = false;
+    while (i < scan.End) {
+      while (own != scan.Changes.end() && *own + 5 < i) ++own;
+      if (own == scan.Changes.end() || *own >= i) {  // the slice's scan tested i
+        changes.insert(changes.end(), own, scan.Changes.end());
+        next = scan.Next;
+        joined = true;
+        break;
+      }
+      i = ScanSignChanges(load, i, i + 1, changes);
+    }
+    if (!joined) next = i;
   }
   return changes;
 }
@@ -49,7 +103,7 @@ std::vector<std::size_t> CycleStartsOf(const std::vector<std::size_t>& signChang
 }
 
 std::vector<std::size_t> FindCycleStarts(const Series& load, std::size_t sampleCount) {
-  return CycleStartsOf(FindSignChanges(load, sampleCount));
+  return CycleStartsOf(FindSignChanges(load, sampleCount, 1));
 }
 
 double CycleStepOf(const std::vector<std::size_t>& cycleStarts) {
@@ -60,11 +114,11 @@ double CycleStepOf(const std::vector<std::size_t>& cycleStarts) {
   return raw - whole >= 0.5 ? whole + 1.0 : whole;
 }
 
-CycleData DetectCycles(const SampleSeries& series, double noiseBand) {
+CycleData DetectCycles(const SampleSeries& series, double noiseBand, unsigned threads) {
   CycleData cycles;
   cycles.SignChanges = noiseBand > 0.0
                            ? FindSignChangesInBand(series.Load, series.SampleCount, noiseBand)
-                           : FindSignChanges(series.Load, series.SampleCount);
+                           : FindSignChanges(series.Load, series.SampleCount, threads);
   cycles.CycleStarts = CycleStartsOf(cycles.SignChanges);
   cycles.StartCount = cycles.CycleStarts.size() - 1;
   if (cycles.StartCount < 2) {

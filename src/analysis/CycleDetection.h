@@ -19,8 +19,10 @@ struct CycleData {
 
 // The sign changes of the load that the default scan counts: where the
 // product of a sample and the one before is 0 or less; after each change the
-// next five samples are not tested.
-std::vector<std::size_t> FindSignChanges(const Series& load, std::size_t sampleCount);
+// next five samples are not tested. Slices of the load are scanned on up to
+// `threads` threads and joined into what one scan finds.
+std::vector<std::size_t> FindSignChanges(const Series& load, std::size_t sampleCount,
+                                         unsigned threads = 1);
 
 // The sign changes with a noise band (band > 0, a fraction of the largest
 // |load|): the load's side becomes "up" at or above the band and "down" at or
@@ -44,7 +46,7 @@ double CycleStepOf(const std::vector<std::size_t>& cycleStarts);
 // Finds the cycles of a series, with the default scan or, when noiseBand is
 // above 0, with that noise band. Fails with a plain-words message when fewer
 // than two starts are found or the last window runs past the last sample.
-CycleData DetectCycles(const SampleSeries& series, double noiseBand = 0.0);
+CycleData DetectCycles(const SampleSeries& series, double noiseBand = 0.0, unsigned threads = 1);
 
 // The cycle tables: entry [s][c] is sample s (1 <= s <= CycleStep) of cycle c
 // (1 <= c <= CycleCount). They are read straight from the series, not copied:

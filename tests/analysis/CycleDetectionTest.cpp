@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "analysis/RuntimeError.h"
 #include "support/SeriesWithLoad.h"
@@ -37,6 +38,36 @@ TEST(FindCycleStarts, AZeroLoadCountsButTheNextFiveSamplesAreNotTested) {
   const std::vector<double> load = {-1, 1,  1, 1, 1, 1, 1, -1, -1, -1, -1,
                                     -1, -1, 0, 0, 0, 0, 0, 0,  1,  1};
   EXPECT_EQ(FindCycleStarts(WithLoad(load).Load, load.size()), (Starts{0, 2, 14}));
+}
+
+TEST(FindSignChanges, SlicesOnThreadsFindWhatOneScanFinds) {
+  // Slices of 2^18 samples are scanned apart and joined. Around each slice
+  // edge lies a run of zeros, where every sample is a change and a slice's own
+  // scan keeps its skips out of step with the whole scan's unless the two
+  // meet; each of the six shifts of the runs puts the edge at another place
+  // in the five skipped samples. Between the runs the sign flips at random.
+  const std::size_t count = 3 * (std::size_t{1} << 18) + 1000;
+  const std::size_t tested = count - 1;
+  std::uint32_t state = 12345;
+  const auto random = [&state] { return state = state * 1664525u + 1013904223u; };
+  for (std::size_t shift = 0; shift < 6; ++shift) {
+    std::vector<double> load(count);
+    double sign = 1.0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (random() % 7 == 0) sign = -sign;
+      load[i] = sign * (1 + random() % 100);
+    }
+    for (std::size_t edge = 1; edge < 4; ++edge) {
+      const std::size_t at = 2 + edge * tested / 4 + shift;
+      const std::size_t run = 20 + 7 * edge;  // ends at a different phase each time
+      for (std::size_t i = at - run; i < at + run; ++i) load[i - 1] = 0.0;  // sample i
+    }
+    const SampleSeries series = WithLoad(load);
+    const Starts one = FindSignChanges(series.Load, count, 1);
+    ASSERT_GT(one.size(), count / 20);
+    for (unsigned threads : {2u, 3u, 8u})
+      EXPECT_EQ(FindSignChanges(series.Load, count, threads), one) << shift << " " << threads;
+  }
 }
 
 TEST(CycleStepOf, MeanSpacingRoundedHalfUp) {
