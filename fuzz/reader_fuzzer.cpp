@@ -145,6 +145,40 @@ void CheckNumberText(std::string_view text) {
   CheckBoxReadings(text);
 }
 
+// The quick ways through the fields (NextNumber, and Skip for every third
+// field) meet the fields the general walk meets, with the values FieldNumber
+// gives, bit for bit.
+void CheckQuickWays(std::string_view text, FieldDelimiter delimiter) {
+  for (const bool decimalComma : {false, true}) {
+    const TextFormat format{delimiter, decimalComma};
+    FieldCursor quick(text, format);
+    FieldCursor general(text, format);
+    for (std::size_t k = 1; !general.AtEnd(); ++k) {
+      FUZZ_CHECK(!quick.AtEnd(), "the quick walk ends early");
+      const Field field = general.Next();
+      if (k % 3 == 0) {
+        quick.Skip();
+        continue;
+      }
+      double value = -1.0;
+      double quickValue = -1.0;
+      const FieldKind kind = FieldNumber(field, value, decimalComma);
+      Field quickField;
+      const FieldKind quickKind = quick.NextNumber(quickField, quickValue);
+      FUZZ_CHECK(quickField.Text.data() == field.Text.data() &&
+                     quickField.Text.size() == field.Text.size() &&
+                     quickField.Quoted == field.Quoted,
+                 "the quick walk meets another field than " + Shown(field.Text));
+      FUZZ_CHECK(quickKind == kind, "NextNumber classifies " + Shown(field.Text) + " otherwise");
+      if (kind == FieldKind::Number) {
+        FUZZ_CHECK(SameBits(quickValue, value),
+                   "NextNumber reads " + Shown(field.Text) + " otherwise");
+      }
+    }
+    FUZZ_CHECK(quick.AtEnd(), "the quick walk runs past the end");
+  }
+}
+
 // Walks the fields of sample lines with each delimiter: every field lies
 // inside the text, has no blanks around it and no delimiter in it, and the
 // walk meets as many fields as CountFields counts (whose quick path counts
@@ -179,6 +213,7 @@ void CheckFields(std::string_view text, FieldDelimiter delimiter) {
   }
   FUZZ_CHECK(CountFields(text, TextFormat{delimiter, false}) == fields,
              "CountFields differs from the field walk");
+  CheckQuickWays(text, delimiter);
 }
 
 // With the decimal comma, a field reads as the same field with its comma and

@@ -120,7 +120,7 @@ RunOutcome AnalysisRun::Run() {
     view_.Yield();
     const double band = settings_.AutoNoiseBand ? ChooseNoiseBand(series.Load, series.SampleCount)
                                                 : settings_.NoiseBand;
-    const CycleData cycles = DetectCycles(series, band);
+    const CycleData cycles = DetectCycles(series, band, ThreadsFor(settings_.Threads));
     const auto step = static_cast<std::size_t>(cycles.CycleStep);
     outcome.CycleStep = cycles.CycleStep;
     outcome.CycleCount = cycles.CycleCount;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "analysis/ByteCount.h"
 #include "common/NumericValue.h"
 
 namespace hystrel {
@@ -16,10 +15,6 @@ namespace {
 const char* ContentEnd(const char* begin, const char* lineFeed) {
   return (lineFeed > begin && lineFeed[-1] == '\r') ? lineFeed - 1 : lineFeed;
 }
-
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Reads a decimal number the quick way when that is exact: at most 15
 // significant digits make a whole number m that a double holds exactly, and
@@ -162,7 +157,7 @@ FieldCursor::Cursors FieldCursor::CursorFor(std::string_view text, FieldDelimite
 }
 
 FieldCursor::FieldCursor(std::string_view text, TextFormat format)
-    : cursor_(CursorFor(text, format.Delimiter)) {}
+    : cursor_(CursorFor(text, format.Delimiter)), decimalComma_(format.DecimalComma) {}
 
 template <bool DecimalComma>
 FieldKind FieldNumberIn(const Field& field, double& value) {
@@ -189,22 +184,44 @@ FieldKind FieldNumber(const Field& field, double& value, bool decimalComma) {
   return decimalComma ? FieldNumberIn<true>(field, value) : FieldNumberIn<false>(field, value);
 }
 
-std::size_t CountFields(std::string_view text, TextFormat format) {
-  if (format.Delimiter != FieldDelimiter::Space &&
-      std::memchr(text.data(), '"', text.size()) == nullptr) {
-    // without quotes every delimiter and every line end ends a field
-    const char delimiter = DelimiterCharacter(format.Delimiter);
-    const std::size_t separators =
-        CountBytes(text, [delimiter](char c) { return c == delimiter || c == '\n'; });
-    return separators + 1;
+FieldCount CountLinesAndFields(std::string_view text, TextFormat format) {
+  // one pass over pieces of bytes, which the compiler turns into vector code
+  const char delimiter = DelimiterCharacter(format.Delimiter);
+  std::size_t lineFeeds = 0;
+  std::size_t delimiters = 0;
+  bool quoted = false;
+  for (std::size_t at = 0; at < text.size(); at += 4096) {
+    const char* const piece = text.data() + at;
+    const std::size_t size = std::min<std::size_t>(text.size() - at, 4096);
+    unsigned pieceLineFeeds = 0;
+    unsigned pieceDelimiters = 0;
+    unsigned pieceQuotes = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      pieceLineFeeds += static_cast<unsigned>(piece[i] == '\n');
+      pieceDelimiters += static_cast<unsigned>(piece[i] == delimiter);
+      pieceQuotes |= static_cast<unsigned>(piece[i] == '"');
+    }
+    lineFeeds += pieceLineFeeds;
+    delimiters += pieceDelimiters;
+    quoted = quoted || pieceQuotes != 0;
   }
-  std::size_t fields = 0;
+  FieldCount count;
+  count.Lines = lineFeeds + 1;
+  if (format.Delimiter != FieldDelimiter::Space && !quoted) {
+    // without quotes every delimiter and every line end ends a field
+    count.Fields = delimiters + lineFeeds + 1;
+    return count;
+  }
   FieldCursor cursor(text, format);
   while (!cursor.AtEnd()) {
     cursor.Skip();
-    ++fields;
+    ++count.Fields;
   }
-  return fields;
+  return count;
+}
+
+std::size_t CountFields(std::string_view text, TextFormat format) {
+  return CountLinesAndFields(text, format).Fields;
 }
 
 }  // namespace hystrel

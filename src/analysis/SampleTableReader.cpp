@@ -38,9 +38,8 @@ std::string Where(std::size_t sample, int column) {
 }
 
 template <FieldDelimiter D, bool DecimalComma>
-inline double ScaledValue(const Field& field, float coefficient, std::size_t sample, int column) {
-  double value = 0.0;
-  const FieldKind kind = FieldNumberIn<DecimalComma>(field, value);
+inline double ScaledValue(const Field& field, FieldKind kind, double value, float coefficient,
+                          std::size_t sample, int column) {
   const double scaled = static_cast<double>(coefficient) * value;
   if (kind != FieldKind::Number || std::isinf(scaled)) {
     // an infinite product of a finite number is an overflow too
@@ -49,12 +48,6 @@ inline double ScaledValue(const Field& field, float coefficient, std::size_t sam
   }
   return scaled;
 }
-
-// What counting found in one block.
-struct BlockCounts {
-  std::size_t Lines = 0;
-  std::size_t Fields = 0;
-};
 
 // The first failure of a block, with the number of the field (from 0, in the
 // whole file) that raised it.
@@ -94,17 +87,19 @@ BlockFailure TakeColumns(std::string_view lines, std::size_t first, const FieldP
       if (column != plan.TimeColumn && column != plan.LoadColumn && column != plan.DispColumn) {
         cursor.Skip();  // text in other columns is read past without harm
       } else {
-        const Field text = cursor.Next();
+        Field text;
+        double value = 0.0;
+        const FieldKind kind = cursor.template NextNumber<DecimalComma>(text, value);
         // two settings that name one column both take its field
         if (column == plan.TimeColumn)
           series.Time[sample] =
-              ScaledValue<D, DecimalComma>(text, plan.Factors.Time, sample, column);
+              ScaledValue<D, DecimalComma>(text, kind, value, plan.Factors.Time, sample, column);
         if (column == plan.LoadColumn)
           series.Load[sample] =
-              ScaledValue<D, DecimalComma>(text, plan.Factors.Load, sample, column);
+              ScaledValue<D, DecimalComma>(text, kind, value, plan.Factors.Load, sample, column);
         if (column == plan.DispColumn)
           series.Disp[sample] =
-              ScaledValue<D, DecimalComma>(text, plan.Factors.Disp, sample, column);
+              ScaledValue<D, DecimalComma>(text, kind, value, plan.Factors.Disp, sample, column);
       }
       if (++column > columns) {
         column = 1;
@@ -167,6 +162,21 @@ bool FitsSingle(double value) {
   return ToSingle(value, single);
 }
 
+// The samples (from 1) all of whose fields lie in fields [from, to): the
+// range [First, End).
+struct SampleSpan {
+  std::size_t First = 1;
+  std::size_t End = 1;
+};
+
+SampleSpan SamplesWithin(const FieldPlan& plan, std::size_t from, std::size_t to) {
+  const std::size_t columns = plan.Columns;
+  SampleSpan span;
+  span.First = (from + columns - 1) / columns + 1;
+  span.End = std::max(span.First, std::min(to / columns, plan.Samples) + 1);
+  return span;
+}
+
 SeriesRange RangeOf(const SampleSeries& series, std::size_t from, std::size_t to) {
   SeriesRange range;
   for (std::size_t i = from; i < to; ++i) {
@@ -213,15 +223,13 @@ SampleSeries ReadSampleTable(const ByteSource& source, const AnalysisSettings& s
   const TextFormat format = settings.Format;
 
   // counting: lines and fields, block by block
-  std::vector<BlockCounts> counts(blocks.Count());
+  std::vector<FieldCount> counts(blocks.Count());
   ForEachChunk(
       blocks.Count(), threads,
       [&](std::size_t block) {
         const std::optional<std::string_view> lines = blocks.Lines(block, Scratch());
         if (!lines) return;
-        counts[block].Lines =
-            static_cast<std::size_t>(std::count(lines->begin(), lines->end(), '\n')) + 1;
-        counts[block].Fields = CountFields(*lines, format);
+        counts[block] = CountLinesAndFields(*lines, format);
       },
       keepResponsive);
   std::vector<std::size_t> firstField(blocks.Count());
@@ -265,6 +273,7 @@ SampleSeries ReadSampleTable(const ByteSource& source, const AnalysisSettings& s
   // taking the columns
   const ColumnTaker take = TakerFor(format);
   std::vector<BlockFailure> failures(blocks.Count());
+  std::vector<SeriesRange> ranges(blocks.Count());
   std::atomic<std::size_t> earliestFailure{kNoField};
   ForEachChunk(
       blocks.Count(), threads,
@@ -275,6 +284,12 @@ SampleSeries ReadSampleTable(const ByteSource& source, const AnalysisSettings& s
         if (!lines) return;
         failures[block] = take(*lines, firstField[block], plan, series);
         const std::size_t field = failures[block].Field;
+        // the extremes of the block's own samples while they are at hand, as
+        // far as the block read them; a sample that another block began or
+        // ends is left to the end
+        const SampleSpan own = SamplesWithin(
+            plan, firstField[block], std::min(field, firstField[block] + counts[block].Fields));
+        ranges[block] = RangeOf(series, own.First, own.End);
         std::size_t seen = earliestFailure.load();
         while (field < seen && !earliestFailure.compare_exchange_weak(seen, field)) {
         }
@@ -287,17 +302,23 @@ SampleSeries ReadSampleTable(const ByteSource& source, const AnalysisSettings& s
 
   // the extremes, sample by sample as far as the reading got: a sample's
   // extremes are taken after all of its fields are read, so a sample too
-  // large for single precision before the failing field's sample comes first
+  // large for single precision before the failing field's sample comes first.
+  // The pieces are joined in the samples' order, as one pass would meet them.
+  const std::size_t failingField = failure ? failure->Field : kNoField;
   const std::size_t samplesRead =
       failure ? failure->Field / plan.Columns : series.SampleCount;  // complete ones
-  const std::size_t parts = SlicesOf(samplesRead, std::size_t{1} << 20);
-  std::vector<SeriesRange> ranges(parts);
-  ForEachSlice(samplesRead, parts, threads,
-               [&](std::size_t part, std::size_t first, std::size_t end) {
-                 ranges[part] = RangeOf(series, first + 1, end + 1);  // samples from 1
-               });
   SeriesRange whole;
-  for (const SeriesRange& each : ranges) whole.Take(each);
+  for (std::size_t block = 0; block < blocks.Count(); ++block) {
+    const std::size_t first = firstField[block];
+    if (first > failingField) break;
+    if (counts[block].Fields == 0) continue;
+    if (first % plan.Columns != 0) {
+      // the sample that began in an earlier block
+      const std::size_t sample = first / plan.Columns + 1;
+      if (sample <= samplesRead) whole.Take(RangeOf(series, sample, sample + 1));
+    }
+    whole.Take(ranges[block]);
+  }
   if (whole.TooLarge != 0) {
     throw RuntimeError(error_number::kOverflow,
                        "value too large at sample " + std::to_string(whole.TooLarge));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -80,6 +81,69 @@ TEST(FieldCursor, MarksQuotedFields) {
   std::vector<bool> quoted;
   Fields("\"1\",2", &quoted);
   EXPECT_EQ(quoted, (std::vector<bool>{true, false}));
+}
+
+// What a walk reads: each field's text, whether it is quoted, its kind and
+// the bits of its value, or "-" for a field passed over.
+std::vector<std::string> NumberWalk(std::string_view text, TextFormat format, bool quick,
+                                    std::size_t skipEvery) {
+  std::vector<std::string> read;
+  FieldCursor cursor(text, format);
+  for (std::size_t k = 1; !cursor.AtEnd(); ++k) {
+    if (skipEvery != 0 && k % skipEvery == 0) {
+      if (quick) {
+        cursor.Skip();
+      } else {
+        cursor.Next();
+      }
+      read.emplace_back("-");
+      continue;
+    }
+    Field field;
+    double value = -1.0;
+    FieldKind kind = FieldKind::Text;
+    if (quick) {
+      kind = cursor.NextNumber(field, value);
+    } else {
+      field = cursor.Next();
+      kind = FieldNumber(field, value, format.DecimalComma);
+    }
+    std::uint64_t bits = 0;
+    if (kind == FieldKind::Number) std::memcpy(&bits, &value, sizeof bits);
+    read.push_back(std::string(field.Text) + (field.Quoted ? " q " : " u ") +
+                   std::to_string(static_cast<int>(kind)) + " " + std::to_string(bits));
+  }
+  return read;
+}
+
+TEST(FieldCursor, TheQuickWaysReadAsTheGeneralWay) {
+  // NextNumber reads plain numbers in one pass and Skip passes over fields
+  // that start plainly; both must meet the fields Next meets, and the value
+  // FieldNumber gives, bit for bit
+  const char* const texts[] = {
+      "1.5,-0,+3.,.5,0.000,-12.250\r\n7",
+      "123456789012345,1234567890123456,999999999999999,1000000000000000",
+      "0.0000000000000000001234,12345678901234567890123,1.0000000000000000001",
+      "1e5,1E-3,2d1, 1,1 ,\"2\",\"3\"x,,-,.,+,1.2.3,1-2,0x10,inf",
+      "1\r2,3\r,\r\n,4\r\n\r\n5,",
+      "1,5;2,25;-0,5;1.5\t3\t\t4,5\t-7 \t8\n9",
+      "12;34;\"5;6\";7\r\n8;;9",
+  };
+  for (const char* text : texts) {
+    for (const FieldDelimiter delimiter : {FieldDelimiter::Comma, FieldDelimiter::Semicolon,
+                                           FieldDelimiter::Tab, FieldDelimiter::Space}) {
+      for (const bool decimalComma : {false, true}) {
+        const TextFormat format{delimiter, decimalComma};
+        for (const std::size_t skipEvery : {0, 2, 3}) {
+          SCOPED_TRACE(std::string(text) + " delimiter " +
+                       std::to_string(static_cast<int>(delimiter)) + " comma " +
+                       std::to_string(decimalComma) + " skip " + std::to_string(skipEvery));
+          EXPECT_EQ(NumberWalk(text, format, true, skipEvery),
+                    NumberWalk(text, format, false, skipEvery));
+        }
+      }
+    }
+  }
 }
 
 TEST(FieldNumber, ClassifiesFields) {
