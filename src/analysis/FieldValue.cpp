@@ -185,21 +185,24 @@ FieldKind FieldNumber(const Field& field, double& value, bool decimalComma) {
 }
 
 FieldCount CountLinesAndFields(std::string_view text, TextFormat format) {
-  // one pass over pieces of bytes, which the compiler turns into vector code
+  // One pass over short pieces of bytes, counted in bytes: the compiler
+  // turns it into vector code that adds a whole register of bytes at once,
+  // and no count of a piece can pass 255.
+  constexpr std::size_t kPiece = 192;
   const char delimiter = DelimiterCharacter(format.Delimiter);
   std::size_t lineFeeds = 0;
   std::size_t delimiters = 0;
   bool quoted = false;
-  for (std::size_t at = 0; at < text.size(); at += 4096) {
+  for (std::size_t at = 0; at < text.size(); at += kPiece) {
     const char* const piece = text.data() + at;
-    const std::size_t size = std::min<std::size_t>(text.size() - at, 4096);
-    unsigned pieceLineFeeds = 0;
-    unsigned pieceDelimiters = 0;
-    unsigned pieceQuotes = 0;
+    const std::size_t size = std::min(text.size() - at, kPiece);
+    unsigned char pieceLineFeeds = 0;
+    unsigned char pieceDelimiters = 0;
+    unsigned char pieceQuotes = 0;
     for (std::size_t i = 0; i < size; ++i) {
-      pieceLineFeeds += static_cast<unsigned>(piece[i] == '\n');
-      pieceDelimiters += static_cast<unsigned>(piece[i] == delimiter);
-      pieceQuotes |= static_cast<unsigned>(piece[i] == '"');
+      pieceLineFeeds = static_cast<unsigned char>(pieceLineFeeds + (piece[i] == '\n'));
+      pieceDelimiters = static_cast<unsigned char>(pieceDelimiters + (piece[i] == delimiter));
+      pieceQuotes |= static_cast<unsigned char>(piece[i] == '"');
     }
     lineFeeds += pieceLineFeeds;
     delimiters += pieceDelimiters;
