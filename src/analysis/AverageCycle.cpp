@@ -40,18 +40,21 @@ float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoe
   // among the threads, which gives the same bits many times faster.
   std::vector<double> loadSums(step + 1, 0.0);
   std::vector<double> dispSums(step + 1, 0.0);
-  ForEachSlice(step, SlicesOf(step, 4096), ThreadsFor(threads),
-               [&](std::size_t, std::size_t from, std::size_t end) {
-                 const std::size_t first = from + 1;  // steps from 1
-                 for (std::size_t c = 1; c <= cycles.CycleCount; ++c) {
-                   const double* load = series.Load.data() + tables.Index(first, c);
-                   const double* disp = series.Disp.data() + tables.Index(first, c);
-                   for (std::size_t s = first; s <= end; ++s) {
-                     loadSums[s] += load[s - first];
-                     dispSums[s] += disp[s - first];
-                   }
-                 }
-               });
+  // (a few slices a thread, of at least 64 steps: each cycle's part of a
+  // slice is then still a run of whole cache lines)
+  const unsigned workers = ThreadsFor(threads);
+  const std::size_t slices = std::min(std::size_t{workers} * 4, SlicesOf(step, 64));
+  ForEachSlice(step, slices, workers, [&](std::size_t, std::size_t from, std::size_t end) {
+    const std::size_t first = from + 1;  // steps from 1
+    for (std::size_t c = 1; c <= cycles.CycleCount; ++c) {
+      const double* load = series.Load.data() + tables.Index(first, c);
+      const double* disp = series.Disp.data() + tables.Index(first, c);
+      for (std::size_t s = first; s <= end; ++s) {
+        loadSums[s] += load[s - first];
+        dispSums[s] += disp[s - first];
+      }
+    }
+  });
   // the first cycle's samples are read before they are overwritten below
   std::vector<double> times(step + 1, 0.0);
   for (std::size_t s = 1; s <= step; ++s) times[s] = tables.T(s, 1) - cycles.StartTime;

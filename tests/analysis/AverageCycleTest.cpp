@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "analysis/RuntimeError.h"
@@ -94,6 +97,33 @@ TEST(AverageCycles, AveragesStepByStepOverTheCycles) {
   EXPECT_EQ(series.Disp[3], -36.0);
   EXPECT_EQ(series.Time[3], 2.0);
   EXPECT_EQ(series.Time[4], 2.5);
+}
+
+TEST(AverageCycles, ThreadsShareTheStepsAndGiveTheSameBits) {
+  // values of very different sizes, so that adding them in another order
+  // would change the sums' last bits
+  std::mt19937_64 bits;
+  const auto random = [&bits] {
+    const std::uint64_t word = bits();
+    return std::ldexp(static_cast<double>(word % 1000003) - 500000.0,
+                      static_cast<int>((word >> 32) % 40));
+  };
+  const auto cyclesOf = [&] {
+    bits.seed(7);
+    return Cycles(1000, 9, [&](std::size_t c, std::size_t s) {
+      return Sample{static_cast<double>(c * 1000 + s), random(), random()};
+    });
+  };
+  auto [one, cycles] = cyclesOf();
+  const float vmaxOne = AverageCycles(one, cycles, 1.0f, 1);
+  for (const unsigned threads : {2u, 3u, 8u}) {
+    auto [many, sameCycles] = cyclesOf();
+    EXPECT_EQ(AverageCycles(many, sameCycles, 1.0f, threads), vmaxOne);
+    for (std::size_t s = 1; s <= 1001; ++s) {
+      ASSERT_EQ(std::memcmp(&many.Load[s], &one.Load[s], sizeof(double)), 0) << threads << " " << s;
+      ASSERT_EQ(std::memcmp(&many.Disp[s], &one.Disp[s], sizeof(double)), 0) << threads << " " << s;
+    }
+  }
 }
 
 TEST(AverageCycles, EqualTimesInTheFirstCycleAreReported) {
