@@ -40,10 +40,11 @@ float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoe
   // among the threads, which gives the same bits many times faster.
   std::vector<double> loadSums(step + 1, 0.0);
   std::vector<double> dispSums(step + 1, 0.0);
-  // (a few slices a thread, of at least 64 steps: each cycle's part of a
-  // slice is then still a run of whole cache lines)
+  // (a slice a thread, of at least 64 steps: each cycle's part of a slice is
+  // then a run of whole cache lines, and the longer the runs, the better the
+  // memory streams them)
   const unsigned workers = ThreadsFor(threads);
-  const std::size_t slices = std::min(std::size_t{workers} * 4, SlicesOf(step, 64));
+  const std::size_t slices = std::min(std::size_t{workers}, SlicesOf(step, 64));
   ForEachSlice(step, slices, workers, [&](std::size_t, std::size_t from, std::size_t end) {
     const std::size_t first = from + 1;  // steps from 1
     for (std::size_t c = 1; c <= cycles.CycleCount; ++c) {
