@@ -157,11 +157,6 @@ struct SeriesRange {
   }
 };
 
-bool FitsSingle(double value) {
-  float single = 0.0f;
-  return ToSingle(value, single);
-}
-
 // The samples (from 1) all of whose fields lie in fields [from, to): the
 // range [First, End).
 struct SampleSpan {

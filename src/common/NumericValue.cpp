@@ -109,10 +109,7 @@ bool ToSingle(double value, float& single) {
     single = static_cast<float>(value);
     return true;
   }
-  // Up to half a unit in the last place above the largest single, the value
-  // still rounds down to it; from there on it would be an infinity.
-  const double halfUlpAboveMax = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
-  if (magnitude < halfUlpAboveMax) {
+  if (magnitude < kSingleRoundingLimit) {
     single = value < 0 ? -FLT_MAX : FLT_MAX;
     return true;
   }

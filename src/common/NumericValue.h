@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -39,8 +40,18 @@ bool ConvertDecimalNumber(std::string_view text, double& value);
 // IsDecimalNumber), or nothing; also nothing beyond the double range.
 std::optional<double> StrictDecimalValue(std::string_view text);
 
+// Up to half a unit in the last place above the largest single, a value
+// still rounds down to it; from there on it would be an infinity.
+inline constexpr double kSingleRoundingLimit = static_cast<double>(FLT_MAX) + 0x1p103;
+
 // Rounds a double to single precision. Returns false when the rounded value
 // does not fit single precision (it would be an infinity), or for an infinity.
 bool ToSingle(double value, float& single);
+
+// Whether ToSingle accepts the value, without rounding it (not for a value
+// that is not a number, which ToSingle refuses too).
+inline bool FitsSingle(double value) {
+  return value > -kSingleRoundingLimit && value < kSingleRoundingLimit;
+}
 
 }  // namespace hystrel

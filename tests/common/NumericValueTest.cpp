@@ -80,6 +80,13 @@ TEST(ToSingle, RoundsUpToHalfAnUlpAboveTheLargestSingle) {
   EXPECT_EQ(single, -FLT_MAX);
   EXPECT_FALSE(ToSingle(max + std::ldexp(1.0, 103), single));
   EXPECT_FALSE(ToSingle(std::numeric_limits<double>::infinity(), single));
+  // FitsSingle tells the same without rounding, on both sides of each edge
+  const double limit = max + std::ldexp(1.0, 103);
+  for (const double value : {0.0, max, std::nextafter(limit, 0.0), limit,
+                             std::nextafter(limit, HUGE_VAL), HUGE_VAL, std::nan("")}) {
+    EXPECT_EQ(FitsSingle(value), ToSingle(value, single)) << value;
+    EXPECT_EQ(FitsSingle(-value), ToSingle(-value, single)) << -value;
+  }
 }
 
 TEST(IsDecimalNumber, AcceptsOnlyWholeDecimalNumbers) {
