@@ -190,6 +190,20 @@ std::string Held(const ChartRecording& recording) {
   return held;
 }
 
+// The runs of every column of the last bars, as bits and colours.
+std::string HeldColumns(const ChartRecording& recording) {
+  std::string held;
+  for (const auto& column : std::get<RecordedBars>(recording.Items().back()).Columns) {
+    for (const BarRun& run : column) {
+      held += std::to_string(std::bit_cast<std::uint64_t>(run.Low)) + " " +
+              std::to_string(std::bit_cast<std::uint64_t>(run.High)) +
+              (run.Pen == kBlue ? "b" : "r") + ",";
+    }
+    held += "\n";
+  }
+  return held;
+}
+
 // A long trace reduced by several threads keeps exactly what one thread
 // keeps: a history with points far outside and not a number among its runs
 // and a jump at every chunk edge, and a loop that turns into cells halfway.
@@ -227,6 +241,69 @@ TEST(ChartRecording, ALongTraceReducedByThreadsKeepsWhatOneThreadKeeps) {
   }
 }
 
+// Histories whose x never decreases are reduced run by run; what is kept is
+// what taking every point in turn keeps (one thread takes every point in
+// turn). Many points a column, points that jump columns or share an x, ties
+// and zeros of both signs among the values; time to the right, to the left,
+// and a window with no width, where every point is in one column.
+TEST(ChartRecording, AHistoryReducedRunByRunKeepsWhatEveryPointKeeps) {
+  const std::size_t count = (std::size_t{1} << 20) + 4321;
+  Trace dense = History(count);
+  for (std::size_t k = 0; k < count; k += 97) dense.Y[k] = k % 2 == 0 ? 0.0 : -0.0;
+  for (std::size_t k = 5; k < count; k += 89) dense.Y[k] = dense.Y[k - 3];
+  Trace sparse;
+  double x = 0.0;
+  for (std::size_t k = 0; k < count; ++k) {
+    x += k % 7 == 0 ? 0.0 : (k % 1000 < 3 ? 0.01 : 1e-7);
+    sparse.X.push_back(x);
+    sparse.Y.push_back(std::sin(static_cast<double>(k) * 0.001) * (k % 5 == 0 ? 1.0 : 0.5));
+  }
+  for (auto& v : sparse.X) v = v / x;  // 0 to 1
+  const WorldWindow windows[] = {
+      {-0.1, 1.3, 1.1, -1.3}, {1.1, 1.3, -0.1, -1.3}, {0.5, 1.3, 0.5, -1.3}};
+  for (const Trace* trace : {&dense, &sparse}) {
+    for (const WorldWindow& w : windows) {
+      SCOPED_TRACE(std::to_string(w.XLeft) + (trace == &dense ? " dense" : " sparse"));
+      const auto held = [&](unsigned threads) {
+        ChartRecording recording(541, 109);
+        recording.SetThreads(threads);
+        recording.SetWindow(w.XLeft, w.YTop, w.XRight, w.YBottom);
+        recording.Point(trace->X[0], trace->Y[0], std::nullopt);
+        recording.Polyline(trace->X.data() + 1, trace->Y.data() + 1, count - 1, std::nullopt);
+        return Held(recording);
+      };
+      const std::string one = held(1);
+      EXPECT_GT(one.size(), 100u);
+      for (const unsigned threads : {3u, 8u}) EXPECT_EQ(held(threads), one) << threads;
+    }
+  }
+}
+
+// The bars of a history, recorded in one batch, run by run, leave the columns
+// as the same bars recorded in batches too short for that.
+TEST(ChartRecording, TheBarsOfAHistoryRunByRunLeaveTheColumnsAsBarByBar) {
+  const Trace history = History(20'000);
+  std::vector<double> ys = history.Y;
+  for (std::size_t k = 0; k < ys.size(); k += 31) ys[k] = k % 2 == 0 ? 0.0 : -0.0;
+  for (const WorldWindow& w : {WorldWindow{-0.1, 1.3, 1.1, -1.3}, WorldWindow{1.1, 1.3, -0.1, -1.3},
+                               WorldWindow{-0.1, 0.5, 1.1, 0.1}}) {
+    SCOPED_TRACE(std::to_string(w.XLeft) + " " + std::to_string(w.YTop));
+    const auto columns = [&](std::size_t batch) {
+      ChartRecording recording(541, 109);
+      recording.SetWindow(w.XLeft, w.YTop, w.XRight, w.YBottom);
+      for (std::size_t first = 0; first < ys.size(); first += batch) {
+        const std::size_t n = std::min(batch, ys.size() - first);
+        recording.Bars(history.X.data() + first, ys.data() + first, n,
+                       first / 1000 % 2 == 0 ? kBlue : kRed);
+      }
+      return HeldColumns(recording);
+    };
+    const std::string barByBar = columns(50);
+    EXPECT_GT(barByBar.size(), 5000u);
+    EXPECT_EQ(columns(1000), barByBar);
+  }
+}
+
 // Groups of bars recorded by several threads leave every column's runs as
 // recording the groups in turn leaves them, also where a later group goes
 // back over columns and where runs of one colour join.
@@ -240,16 +317,7 @@ TEST(ChartRecording, BarGroupsOnThreadsLeaveTheColumnsAsInTurn) {
     recording.SetWindow(-10.0, 60.0, static_cast<double>(testing::ManyBarGroups::kGroups) * 1.05,
                         -60.0);
     recording.BarGroups(bars.groups.data(), bars.groups.size());
-    std::string held;
-    for (const auto& column : std::get<RecordedBars>(recording.Items().back()).Columns) {
-      for (const BarRun& run : column) {
-        held += std::to_string(std::bit_cast<std::uint64_t>(run.Low)) + " " +
-                std::to_string(std::bit_cast<std::uint64_t>(run.High)) +
-                (run.Pen == kBlue ? "b" : "r") + ",";
-      }
-      held += "\n";
-    }
-    return held;
+    return HeldColumns(recording);
   };
   const std::string one = columns(1);
   EXPECT_GT(one.size(), 20000u);

@@ -256,6 +256,58 @@ TEST(ImageSurface, ALongTraceDrawnInChunksIsTheSamePicture) {
   for (const unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(jumps(threads), one) << threads;
 }
 
+// A history, whose x never decreases, is drawn run by run: the picture is the
+// one drawing it in batches too short for that gives. Many points a column,
+// points that jump columns or share an x, ties among the values; time to the
+// right, to the left, and a window with no width; on one thread and on
+// several. Its bars too.
+TEST(ImageSurface, AHistoryDrawnRunByRunIsTheSamePicture) {
+  const std::size_t count = (std::size_t{1} << 20) + 4321;
+  std::vector<double> time(count), load(count), sparseTime(count), sparseLoad(count);
+  double x = 0.0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double phase = 2.0 * 3.14159265358979 * static_cast<double>(i) / 99'991.0;
+    time[i] = static_cast<double>(i) * 0.001;
+    load[i] = i % 89 == 0 ? load[i - (i > 0 ? 3 : 0)]
+                          : 80.0 * std::sin(phase) + 5.0 * std::sin(phase * 77.0);
+    x += i % 7 == 0 ? 0.0 : (i % 1000 < 3 ? 10.0 : 1e-4);
+    sparseTime[i] = x;
+    sparseLoad[i] = 60.0 * std::sin(static_cast<double>(i) * 0.002) * (i % 5 == 0 ? 1.0 : 0.5);
+  }
+  const auto draw = [&](const std::vector<double>& xs, const std::vector<double>& ys, double left,
+                        double right, unsigned threads, std::size_t batch, bool bars) {
+    ImageSurface surface(QSize(541, 109));
+    surface.SetThreads(threads);
+    surface.SetWindow(left, 90.0, right, -90.0);
+    surface.Point(xs[0], ys[0], std::nullopt);
+    for (std::size_t first = 1; first < count; first += batch) {
+      const std::size_t n = std::min(batch, count - first);
+      if (bars) {
+        surface.Bars(xs.data() + first, ys.data() + first, n, first / 1000 % 2 ? kBlue : kRed);
+      } else {
+        surface.Polyline(xs.data() + first, ys.data() + first, n, kRed);
+      }
+    }
+    return surface.Image();
+  };
+  for (const auto* trace : {&time, &sparseTime}) {
+    const std::vector<double>& xs = *trace;
+    const std::vector<double>& ys = trace == &time ? load : sparseLoad;
+    const double end = xs.back() * 1.05;
+    for (const auto& [left, right] :
+         {std::pair{-1.0, end}, std::pair{end, -1.0}, std::pair{end / 2, end / 2}}) {
+      SCOPED_TRACE(std::to_string(left) + (trace == &time ? " dense" : " sparse"));
+      const QImage pieces = draw(xs, ys, left, right, 1, 1000, false);
+      EXPECT_GT(CountNonBackground(pieces), 50);
+      for (const unsigned threads : {1u, 8u})
+        EXPECT_EQ(draw(xs, ys, left, right, threads, count, false), pieces) << threads;
+      const QImage barByBar = draw(xs, ys, left, right, 1, 50, true);
+      EXPECT_GT(CountNonBackground(barByBar), 50);
+      EXPECT_EQ(draw(xs, ys, left, right, 1, 1000, true), barByBar);
+    }
+  }
+}
+
 // Groups of bars drawn by several threads give the picture of drawing the
 // groups in turn: each group's colour over the earlier ones', also where a
 // later group goes back over columns drawn long before.

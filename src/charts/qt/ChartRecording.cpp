@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "charts/qt/AscendingRuns.h"
 #include "charts/qt/PixelCanvas.h"
 #include "common/ParallelChunks.h"
 
@@ -147,6 +148,7 @@ std::vector<std::size_t> ChartRecording::PointsThatMatter(const double* xs, cons
   std::vector<std::vector<std::size_t>> found(std::min<std::size_t>(threads, count));
   ForEachSlice(count, threads, threads, [&](std::size_t chunk, std::size_t k, std::size_t end) {
     std::vector<std::size_t>& out = found[chunk];
+    if (AscendingPointsThatMatter(xs + k, ys + k, end - k, k, out)) return;
     bool active = false;
     int column = 0;
     std::size_t first = 0, low = 0, high = 0, last = 0;
@@ -180,6 +182,36 @@ std::vector<std::size_t> ChartRecording::PointsThatMatter(const double* xs, cons
   std::vector<std::size_t> points;
   for (const auto& each : found) points.insert(points.end(), each.begin(), each.end());
   return points;
+}
+
+// A chunk of a history trace, whose x never decreases, is reduced run by
+// run (AscendingRuns.h): its runs are the columns' runs of points, every
+// point being safe, and of each the first, the first lowest, the first
+// highest and the last point matter, in the order PointsThatMatter keeps
+// them. False, having found nothing, for any other chunk.
+bool ChartRecording::AscendingPointsThatMatter(const double* xs, const double* ys,
+                                               std::size_t count, std::size_t offset,
+                                               std::vector<std::size_t>& out) const {
+  if (count < kPointsForRuns) return false;
+  const std::optional<ValueSpan> span = AscendingSpan(xs, ys, count);
+  if (!span || !(IsSafePixel(fine_.X(xs[0])) && IsSafePixel(fine_.X(xs[count - 1])) &&
+                 IsSafePixel(fine_.Y(span->Least)) && IsSafePixel(fine_.Y(span->Greatest)))) {
+    return false;
+  }
+  ForEachAscendingRun(
+      xs, count, [this](double x) { return PixelOf(fine_.X(x)); },
+      [&](std::size_t first, std::size_t end, int) {
+        const ValueSpan run = SpanOf(ys + first, end - first);
+        std::size_t low = first;
+        while (!(ys[low] == run.Least)) ++low;
+        std::size_t high = first;
+        while (!(ys[high] == run.Greatest)) ++high;
+        const std::size_t kept[] = {first, std::min(low, high), std::max(low, high), end - 1};
+        for (const std::size_t k : kept) {
+          if (out.empty() || out.back() != offset + k) out.push_back(offset + k);
+        }
+      });
+  return true;
 }
 
 void ChartRecording::ContinueTrace(Colour colour) {
@@ -386,6 +418,21 @@ void ChartRecording::ColumnRuns(const double* xs, const double* ys, std::size_t 
                                 Colour colour, int columnCount, const Add& add) const {
   // every bar stands on y = 0, so the bars of one column cover the values
   // from the lowest to the highest end, and 0
+  const auto columnOf = [this, columnCount](double x) {
+    return PixelOf(std::clamp(fine_.X(x), -1.0, static_cast<double>(columnCount)));
+  };
+  if (count >= kBarsForRuns && AscendingSpan(xs, ys, count)) {
+    // the bars of a history, run by run; 0 stays the lower (upper) end
+    // unless a value lies below (above) it, as when they are taken in turn
+    ForEachAscendingRun(xs, count, columnOf, [&](std::size_t first, std::size_t end, int c) {
+      const ValueSpan run = SpanOf(ys + first, end - first);
+      if (c >= 0 && c < columnCount) {
+        add(c, BarRun{run.Least < 0.0 ? run.Least : 0.0, run.Greatest > 0.0 ? run.Greatest : 0.0,
+                      colour});
+      }
+    });
+    return;
+  }
   int column = 0;
   double low = 0.0;
   double high = 0.0;

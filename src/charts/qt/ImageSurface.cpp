@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "charts/qt/AscendingRuns.h"
 #include "charts/qt/PixelCanvas.h"
 #include "common/ParallelChunks.h"
 
@@ -17,16 +18,6 @@ std::uint32_t PixelColour(Colour colour) {
 // Traces this long are drawn by all cores.
 constexpr std::size_t kPointsForThreads = std::size_t{1} << 20;
 
-struct Pixel {
-  int X;
-  int Y;
-  friend bool operator==(const Pixel&, const Pixel&) = default;
-};
-
-Pixel PixelAt(double x, double y) {
-  return {PixelOf(x), PixelOf(y)};
-}
-
 // Draws a trace as a polyline, keeping of each run of consecutive points in
 // one pixel column only the first, the lowest, the highest and the last.
 // The segments inside such a run are vertical, so the run covers exactly the
@@ -37,59 +28,103 @@ class PolylineBatch {
  public:
   PolylineBatch(PixelCanvas& canvas, std::uint32_t colour) : canvas_(canvas), colour_(colour) {}
 
-  void Add(Pixel p) {
-    if (active_ && p.X == first_.X) {
-      if (p.Y < low_.Y) low_ = p;
-      if (p.Y > high_.Y) high_ = p;
-      last_ = p;
+  // (Pixels are taken and kept as their two coordinates: a pixel written as
+  // two numbers and read back as one pair stalls the processor.)
+  void Add(int x, int y) {
+    if (active_ && x == column_) {
+      lowY_ = std::min(lowY_, y);
+      highY_ = std::max(highY_, y);
+      lastY_ = y;
       ++added_;
       return;
     }
     FlushColumn();
     active_ = true;
-    first_ = low_ = high_ = last_ = p;
+    column_ = x;
+    firstY_ = lowY_ = highY_ = lastY_ = y;
     ++added_;
+  }
+
+  // Adds the n points of a run in column x, as Add would one by one: the
+  // first at row firstY, the last at lastY, and all between lowY and highY.
+  void AddRun(int x, int firstY, int lowY, int highY, int lastY, std::size_t n) {
+    Add(x, firstY);
+    lowY_ = std::min(lowY_, lowY);
+    highY_ = std::max(highY_, highY);
+    lastY_ = lastY;
+    added_ += n - 1;
   }
 
   // Ends the polyline: the next point starts a new one.
   void Break() {
     FlushColumn();
-    if (added_ >= 2 && !drawn_ && started_) canvas_.Plot(end_.X, end_.Y, colour_);  // one pixel
+    if (added_ >= 2 && !drawn_ && started_) canvas_.Plot(endX_, endY_, colour_);  // one pixel
     started_ = false;
     drawn_ = false;
     added_ = 0;
   }
 
  private:
+  // A column's run ends: its first, lowest, highest and last point, all in
+  // the one column.
   void FlushColumn() {
     if (!active_) return;
-    Push(first_);
-    Push(low_);
-    Push(high_);
-    Push(last_);
+    Push(column_, firstY_);
+    Push(column_, lowY_);
+    Push(column_, highY_);
+    Push(column_, lastY_);
     active_ = false;
   }
 
-  void Push(Pixel p) {
+  void Push(int x, int y) {
     if (!started_) {
       started_ = true;
-      end_ = p;
+      endX_ = x;
+      endY_ = y;
       return;
     }
-    if (p == end_) return;
-    canvas_.Line(end_.X, end_.Y, p.X, p.Y, colour_);
+    if (x == endX_ && y == endY_) return;
+    canvas_.Line(endX_, endY_, x, y, colour_);
     drawn_ = true;
-    end_ = p;
+    endX_ = x;
+    endY_ = y;
   }
 
   PixelCanvas& canvas_;
   std::uint32_t colour_;
-  Pixel first_{}, low_{}, high_{}, last_{}, end_{};
+  int column_ = 0;
+  int firstY_ = 0, lowY_ = 0, highY_ = 0, lastY_ = 0;
+  int endX_ = 0, endY_ = 0;
   bool active_ = false;
   bool started_ = false;
   bool drawn_ = false;
   std::size_t added_ = 0;
 };
+
+// Adds the points of a history trace, whose x never decreases, run by run
+// (AscendingRuns.h); false, having added nothing, for any other trace, or
+// one with a point outside the safe range.
+bool AddAscendingRuns(PolylineBatch& batch, const PixelMapping& mapping, const double* xs,
+                      const double* ys, std::size_t count) {
+  const std::optional<ValueSpan> span = AscendingSpan(xs, ys, count);
+  if (!span) return false;
+  // every point safe: the map is monotonic and the safe range one interval
+  if (!(IsSafePixel(mapping.X(xs[0])) && IsSafePixel(mapping.X(xs[count - 1])) &&
+        IsSafePixel(mapping.Y(span->Least)) && IsSafePixel(mapping.Y(span->Greatest)))) {
+    return false;
+  }
+  const auto row = [&mapping](double y) { return PixelOf(mapping.Y(y)); };
+  ForEachAscendingRun(
+      xs, count, [&mapping](double x) { return PixelOf(mapping.X(x)); },
+      [&](std::size_t first, std::size_t end, int column) {
+        const ValueSpan run = SpanOf(ys + first, end - first);
+        const int a = row(run.Least);
+        const int b = row(run.Greatest);
+        batch.AddRun(column, row(ys[first]), std::min(a, b), std::max(a, b), row(ys[end - 1]),
+                     end - first);
+      });
+  return true;
+}
 
 }  // namespace
 
@@ -141,19 +176,23 @@ void ImageSurface::DrawPolyline(PixelCanvas& canvas, double fromX, double fromY,
   double px = mapping_.X(fromX);
   double py = mapping_.Y(fromY);
   bool safe = IsSafePixel(px) && IsSafePixel(py);
-  if (safe) batch.Add(PixelAt(px, py));
+  if (safe) batch.Add(PixelOf(px), PixelOf(py));
+  if (safe && count >= kPointsForRuns && AddAscendingRuns(batch, mapping_, xs, ys, count)) {
+    batch.Break();
+    return;
+  }
   for (std::size_t k = 0; k < count; ++k) {
     const double qx = mapping_.X(xs[k]);
     const double qy = mapping_.Y(ys[k]);
     const bool qSafe = IsSafePixel(qx) && IsSafePixel(qy);
     if (safe && qSafe) {
-      batch.Add(PixelAt(qx, qy));
+      batch.Add(PixelOf(qx), PixelOf(qy));
     } else {
       // A point far outside (or not a number) breaks the polyline: the
       // segment that touches it is clipped on its own.
       batch.Break();
       DrawLine(canvas, PixelLine{px, py, qx, qy}, colour);
-      if (qSafe) batch.Add(PixelAt(qx, qy));
+      if (qSafe) batch.Add(PixelOf(qx), PixelOf(qy));
     }
     px = qx;
     py = qy;
@@ -264,6 +303,20 @@ void ImageSurface::DrawBars(PixelCanvas& canvas, const double* xs, const double*
   // loses nothing by it.
   const auto row = [height](double p) { return PixelOf(std::clamp(p, -1.0, height)); };
   const int baseline = row(mapping_.Y(0.0));
+  const auto columnOf = [this, width](double x) {
+    return PixelOf(std::clamp(mapping_.X(x), -1.0, width));
+  };
+  if (count >= kBarsForRuns && AscendingSpan(xs, ys, count)) {
+    // the bars of a history, run by run: their ends lie between the rows of
+    // the run's least and greatest value
+    ForEachAscendingRun(xs, count, columnOf, [&](std::size_t first, std::size_t end, int c) {
+      const ValueSpan run = SpanOf(ys + first, end - first);
+      const int a = row(mapping_.Y(run.Least));
+      const int b = row(mapping_.Y(run.Greatest));
+      canvas.VerticalRun(c, std::min({baseline, a, b}), std::max({baseline, a, b}), pixel);
+    });
+    return;
+  }
   int column = 0;
   int low = 0;
   int high = 0;

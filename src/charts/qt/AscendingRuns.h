@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace hystrel {
+
+// A history trace runs along its time axis: its x never decreases, so the
+// points of one pixel column follow one another, and a column's run of
+// points can be found by bisection instead of mapping every x. What matters
+// of such a run is only its first, least, greatest and last y.
+
+// Trace batches at least this long are worth the check for the quick way;
+// bars, whose runs are simpler, from shorter batches on.
+inline constexpr std::size_t kPointsForRuns = 4096;
+inline constexpr std::size_t kBarsForRuns = 64;
+
+// The least and the greatest of some numbers.
+struct ValueSpan {
+  double Least;
+  double Greatest;
+};
+
+namespace ascending_runs {
+
+#if defined(__SSE2__)
+// The span of the two lanes of a least and a greatest register.
+inline ValueSpan SpanOfLanes(__m128d least, __m128d greatest) {
+  double lanes[2];
+  _mm_storeu_pd(lanes, least);
+  const double low = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
+  _mm_storeu_pd(lanes, greatest);
+  return {low, lanes[0] > lanes[1] ? lanes[0] : lanes[1]};
+}
+#endif
+
+// Over [from, end): whether each x is at most the next one (which needs
+// end < the count of xs) and each y is a number; the span of the ys widened.
+// (A zero's sign in the span may be either: no caller tells them apart.)
+inline bool CheckPiece(const double* xs, const double* ys, std::size_t from, std::size_t end,
+                       ValueSpan& span) {
+  std::size_t k = from;
+  bool ascending = true;
+#if defined(__SSE2__)
+  __m128d ok = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  __m128d least = _mm_set1_pd(span.Least);
+  __m128d greatest = _mm_set1_pd(span.Greatest);
+  for (; k + 2 <= end; k += 2) {
+    const __m128d x = _mm_loadu_pd(xs + k);
+    const __m128d next = _mm_loadu_pd(xs + k + 1);
+    const __m128d y = _mm_loadu_pd(ys + k);
+    ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmple_pd(x, next), _mm_cmpeq_pd(y, y)));
+    least = _mm_min_pd(least, y);
+    greatest = _mm_max_pd(greatest, y);
+  }
+  ascending = _mm_movemask_pd(ok) == 3;
+  span = SpanOfLanes(least, greatest);
+#endif
+  for (; k < end; ++k) {
+    ascending = ascending && xs[k] <= xs[k + 1] && ys[k] == ys[k];
+    span.Least = ys[k] < span.Least ? ys[k] : span.Least;
+    span.Greatest = ys[k] > span.Greatest ? ys[k] : span.Greatest;
+  }
+  return ascending;
+}
+
+}  // namespace ascending_runs
+
+// The span of the ys when no x is smaller than the one before it and no x or
+// y is not a number; nothing otherwise (found soon for a trace that turns
+// back). Count is at least 1.
+inline std::optional<ValueSpan> AscendingSpan(const double* xs, const double* ys,
+                                              std::size_t count) {
+  const std::size_t last = count - 1;
+  if (!(xs[last] == xs[last] && ys[last] == ys[last])) return std::nullopt;
+  ValueSpan span{ys[last], ys[last]};
+  for (std::size_t from = 0; from < last; from += 1024) {
+    const std::size_t end = from + 1024 < last ? from + 1024 : last;
+    if (!ascending_runs::CheckPiece(xs, ys, from, end, span)) return std::nullopt;
+  }
+  return span;
+}
+
+// The least and the greatest of some numbers, none of them not a number
+// (count at least 1).
+inline ValueSpan SpanOf(const double* values, std::size_t count) {
+  ValueSpan span{values[0], values[0]};
+  std::size_t k = 1;
+#if defined(__SSE2__)
+  __m128d least = _mm_set1_pd(values[0]);
+  __m128d greatest = least;
+  for (; k + 2 <= count; k += 2) {
+    const __m128d v = _mm_loadu_pd(values + k);
+    least = _mm_min_pd(least, v);
+    greatest = _mm_max_pd(greatest, v);
+  }
+  span = ascending_runs::SpanOfLanes(least, greatest);
+#endif
+  for (; k < count; ++k) {
+    span.Least = values[k] < span.Least ? values[k] : span.Least;
+    span.Greatest = values[k] > span.Greatest ? values[k] : span.Greatest;
+  }
+  return span;
+}
+
+// Calls run(first, end, column) for each run of points [first, end) of one
+// column, in order, where columnOf maps an x to its column and never
+// decreases or never increases along xs (an affine map of an ascending xs,
+// clamped or floored).
+template <typename ColumnOf, typename Run>
+void ForEachAscendingRun(const double* xs, std::size_t count, const ColumnOf& columnOf,
+                         const Run& run) {
+  std::size_t first = 0;
+  while (first < count) {
+    const int column = columnOf(xs[first]);
+    // galloping, then bisection: the run's end lies in (low, high]
+    std::size_t low = first;
+    std::size_t step = 1;
+    std::size_t high = first + step;
+    while (high < count && columnOf(xs[high]) == column) {
+      low = high;
+      step *= 2;
+      high = first + step;
+    }
+    if (high > count) high = count;
+    while (high - low > 1) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (columnOf(xs[middle]) == column) {
+        low = middle;
+      } else {
+        high = middle;
+      }
+    }
+    run(first, high, column);
+    first = high;
+  }
+}
+
+}  // namespace hystrel
