@@ -40,9 +40,10 @@ float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoe
   // among the threads, which gives the same bits many times faster.
   std::vector<double> loadSums(step + 1, 0.0);
   std::vector<double> dispSums(step + 1, 0.0);
-  // (a slice a thread, of at least 64 steps: each cycle's part of a slice is
-  // then a run of whole cache lines, and the longer the runs, the better the
-  // memory streams them)
+  // (a slice a thread, but no more slices than runs of 64 steps, so that a
+  // slice holds more than 32 steps: each cycle's part of it is then a run of
+  // whole cache lines, and the longer the runs, the better the memory
+  // streams them)
   const unsigned workers = ThreadsFor(threads);
   const std::size_t slices = std::min(std::size_t{workers}, SlicesOf(step, 64));
   ForEachSlice(step, slices, workers, [&](std::size_t, std::size_t from, std::size_t end) {

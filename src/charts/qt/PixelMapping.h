@@ -22,6 +22,8 @@ struct PixelLine {
 // given size: XLeft lies at 0, XRight at width, YTop at 0 and YBottom at
 // height. An axis whose window has no extent (every load 0, say) maps every
 // value to the middle of the image, so a trace on it becomes a flat line.
+// Both maps are monotonic (affine or constant): the drawing of histories run
+// by run (AscendingRuns.h) relies on it, checking only the ends of a run.
 class PixelMapping {
  public:
   PixelMapping() = default;
