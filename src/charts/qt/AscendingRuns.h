@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "charts/qt/PixelMapping.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -83,6 +85,16 @@ inline std::optional<ValueSpan> AscendingSpan(const double* xs, const double* ys
     if (!ascending_runs::CheckPiece(xs, ys, from, end, span)) return std::nullopt;
   }
   return span;
+}
+
+// Whether the trace is ascending (AscendingSpan) and every point of it maps
+// into the safe pixel range: the map is monotonic and the safe range one
+// interval, so the first and last x and the least and greatest y tell.
+inline bool IsSafeAscending(const double* xs, const double* ys, std::size_t count,
+                            const PixelMapping& mapping) {
+  const std::optional<ValueSpan> span = AscendingSpan(xs, ys, count);
+  return span && IsSafePixel(mapping.X(xs[0])) && IsSafePixel(mapping.X(xs[count - 1])) &&
+         IsSafePixel(mapping.Y(span->Least)) && IsSafePixel(mapping.Y(span->Greatest));
 }
 
 // The least and the greatest of some numbers, none of them not a number

@@ -192,12 +192,7 @@ std::vector<std::size_t> ChartRecording::PointsThatMatter(const double* xs, cons
 bool ChartRecording::AscendingPointsThatMatter(const double* xs, const double* ys,
                                                std::size_t count, std::size_t offset,
                                                std::vector<std::size_t>& out) const {
-  if (count < kPointsForRuns) return false;
-  const std::optional<ValueSpan> span = AscendingSpan(xs, ys, count);
-  if (!span || !(IsSafePixel(fine_.X(xs[0])) && IsSafePixel(fine_.X(xs[count - 1])) &&
-                 IsSafePixel(fine_.Y(span->Least)) && IsSafePixel(fine_.Y(span->Greatest)))) {
-    return false;
-  }
+  if (count < kPointsForRuns || !IsSafeAscending(xs, ys, count, fine_)) return false;
   ForEachAscendingRun(
       xs, count, [this](double x) { return PixelOf(fine_.X(x)); },
       [&](std::size_t first, std::size_t end, int) {

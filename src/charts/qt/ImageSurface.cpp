@@ -106,13 +106,7 @@ class PolylineBatch {
 // one with a point outside the safe range.
 bool AddAscendingRuns(PolylineBatch& batch, const PixelMapping& mapping, const double* xs,
                       const double* ys, std::size_t count) {
-  const std::optional<ValueSpan> span = AscendingSpan(xs, ys, count);
-  if (!span) return false;
-  // every point safe: the map is monotonic and the safe range one interval
-  if (!(IsSafePixel(mapping.X(xs[0])) && IsSafePixel(mapping.X(xs[count - 1])) &&
-        IsSafePixel(mapping.Y(span->Least)) && IsSafePixel(mapping.Y(span->Greatest)))) {
-    return false;
-  }
+  if (!IsSafeAscending(xs, ys, count, mapping)) return false;
   const auto row = [&mapping](double y) { return PixelOf(mapping.Y(y)); };
   ForEachAscendingRun(
       xs, count, [&mapping](double x) { return PixelOf(mapping.X(x)); },
