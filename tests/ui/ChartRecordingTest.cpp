@@ -115,27 +115,30 @@ TEST(ChartRecording, ALongHistoryKeepsAFewThousandPoints) {
 
 TEST(ChartRecording, ALongLoopIsKeptAsTheCellsItCovers) {
   const QSize size(269, 197);
-  const WorldWindow window{-1.1, 1.1, 1.1, -1.1};
   const Trace trace = Loops(400'000, 1000);
-  const ChartRecording recording = Record(trace, size, window);
-  const auto* coverage = std::get_if<RecordedCoverage>(&recording.Items().back());
-  ASSERT_NE(coverage, nullptr);
-  // its memory is the grid's, however long the record
-  EXPECT_LT(recording.HeldBytes(), static_cast<std::size_t>(size.width() * size.height()) *
-                                       kFinestScale * kFinestScale * 11 / 10);
-  // and it covers the pixels that every segment covers at 4x
-  const QImage reference = EverySegmentAt4x(trace, size, window);
-  ASSERT_EQ(coverage->Columns, reference.width());
-  ASSERT_EQ(coverage->Rows, reference.height());
-  int differing = 0;
-  for (int y = 0; y < reference.height(); ++y) {
-    for (int x = 0; x < reference.width(); ++x) {
-      const bool covered =
-          coverage->Cells[static_cast<std::size_t>(y * coverage->Columns + x)] != 0;
-      differing += covered != (reference.pixel(x, y) != kWhitePixel);
+  // the whole loop, and a window that cuts through it
+  for (const WorldWindow& window : {WorldWindow{-1.1, 1.1, 1.1, -1.1}, {-0.5, 0.7, 0.6, -0.4}}) {
+    SCOPED_TRACE(window.XLeft);
+    const ChartRecording recording = Record(trace, size, window);
+    const auto* coverage = std::get_if<RecordedCoverage>(&recording.Items().back());
+    ASSERT_NE(coverage, nullptr);
+    // its memory is the grid's, however long the record
+    EXPECT_LT(recording.HeldBytes(), static_cast<std::size_t>(size.width() * size.height()) *
+                                         kFinestScale * kFinestScale * 11 / 10);
+    // and it covers the pixels that every segment covers at 4x
+    const QImage reference = EverySegmentAt4x(trace, size, window);
+    ASSERT_EQ(coverage->Columns, reference.width());
+    ASSERT_EQ(coverage->Rows, reference.height());
+    int differing = 0;
+    for (int y = 0; y < reference.height(); ++y) {
+      for (int x = 0; x < reference.width(); ++x) {
+        const bool covered =
+            coverage->Cells[static_cast<std::size_t>(y * coverage->Columns + x)] != 0;
+        differing += covered != (reference.pixel(x, y) != kWhitePixel);
+      }
     }
+    EXPECT_EQ(differing, 0);
   }
-  EXPECT_EQ(differing, 0);
 }
 
 // A loop long enough to be covered by several threads, jumping to a cell of

@@ -308,6 +308,53 @@ TEST(ImageSurface, AHistoryDrawnRunByRunIsTheSamePicture) {
   }
 }
 
+// A loop's lines are drawn one by one, the short ones from a table of the
+// pixels they cover: the picture is the one drawing every segment gives.
+// Slow, middling and fast turns (lines of no length, short ones of every
+// slope, and lines past the table's reach) on a spiral whose turns seldom
+// overlap; a window that cuts through the loop; a long loop with points far
+// outside and not a number, on one thread and on several.
+TEST(ImageSurface, ALoopDrawnLineByLineIsThePictureOfEverySegment) {
+  const auto loop = [](std::size_t count, std::size_t turnsOfOneSpeed, bool spiral) {
+    std::vector<double> disp(count), load(count);
+    double phase = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double perTurn[] = {997.0, 331.0, 61.0};
+      phase += 2.0 * 3.14159265358979 / perTurn[i / turnsOfOneSpeed % 3];
+      const double size = spiral ? 0.3 + 0.7 * static_cast<double>(i) / static_cast<double>(count)
+                                 : 1.0 + 0.1 * std::sin(static_cast<double>(i) * 1e-4);
+      disp[i] = 12.0 * size * std::sin(phase - 0.3);
+      load[i] = 80.0 * size * std::sin(phase);
+    }
+    return std::pair{disp, load};
+  };
+  auto [spiralDisp, spiralLoad] = loop(60'000, 4000, true);
+  auto [longDisp, longLoad] = loop((std::size_t{1} << 20) + 4321, 50'000, false);
+  longLoad[300'000] = 1e30;
+  longLoad[300'001] = std::nan("");
+  longDisp[777'777] = -1e300;
+  longDisp[900'000] = std::nan("");
+  const auto draw = [](const std::vector<double>& disp, const std::vector<double>& load,
+                       double reach, bool batching, unsigned threads) {
+    ImageSurface surface(QSize(269, 197));
+    surface.SetBatching(batching);
+    surface.SetThreads(threads);
+    surface.SetWindow(-reach, 90.0, reach, -90.0);
+    surface.Point(disp[0], load[0], std::nullopt);
+    surface.Polyline(disp.data() + 1, load.data() + 1, disp.size() - 1, std::nullopt);
+    return surface.Image();
+  };
+  for (const double reach : {13.0, 6.0}) {
+    SCOPED_TRACE(reach);
+    const QImage spiral = draw(spiralDisp, spiralLoad, reach, false, 1);
+    EXPECT_GT(CountNonBackground(spiral), 1000);
+    EXPECT_EQ(draw(spiralDisp, spiralLoad, reach, true, 1), spiral);
+    const QImage everySegment = draw(longDisp, longLoad, reach, false, 1);
+    for (const unsigned threads : {1u, 8u})
+      EXPECT_EQ(draw(longDisp, longLoad, reach, true, threads), everySegment) << threads;
+  }
+}
+
 // Groups of bars drawn by several threads give the picture of drawing the
 // groups in turn: each group's colour over the earlier ones', also where a
 // later group goes back over columns drawn long before.

@@ -7,6 +7,7 @@
 
 #include "charts/qt/AscendingRuns.h"
 #include "charts/qt/PixelCanvas.h"
+#include "charts/qt/ShortLines.h"
 #include "common/ParallelChunks.h"
 
 namespace hystrel {
@@ -303,7 +304,20 @@ void ChartRecording::CoverRange(BasicPixelCanvas<std::uint8_t>& canvas, double l
   const double bottom = canvas.Height() + 1.0;
   int lastX = lastSafe ? PixelOf(lastFx) : 0;
   int lastY = lastSafe ? PixelOf(lastFy) : 0;
-  for (std::size_t k = 0; k < count; ++k) {
+  std::size_t k = 0;
+  if (lastSafe && count >= kPointsForShortLines) {
+    // the lines up to the first point outside the safe range, short ones
+    // from the table; a line of no length sets the cell of the point
+    // before, which the coverage holds already
+    k = DrawSafeLines<kFineReach, std::uint8_t>(canvas, fine_, lastX, lastY, xs, ys, count, 1);
+    if (k > 0) {
+      lastFx = fine_.X(xs[k - 1]);
+      lastFy = fine_.Y(ys[k - 1]);
+      lastX = PixelOf(lastFx);
+      lastY = PixelOf(lastFy);
+    }
+  }
+  for (; k < count; ++k) {
     const double fx = fine_.X(xs[k]);
     const double fy = fine_.Y(ys[k]);
     if (IsSafePixel(fx) && IsSafePixel(fy)) {

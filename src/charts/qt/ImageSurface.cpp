@@ -5,6 +5,7 @@
 
 #include "charts/qt/AscendingRuns.h"
 #include "charts/qt/PixelCanvas.h"
+#include "charts/qt/ShortLines.h"
 #include "common/ParallelChunks.h"
 
 namespace hystrel {
@@ -166,16 +167,34 @@ void ImageSurface::DrawLine(PixelCanvas& canvas, const PixelLine& line,
 
 void ImageSurface::DrawPolyline(PixelCanvas& canvas, double fromX, double fromY, const double* xs,
                                 const double* ys, std::size_t count, std::uint32_t colour) const {
-  PolylineBatch batch(canvas, colour);
   double px = mapping_.X(fromX);
   double py = mapping_.Y(fromY);
   bool safe = IsSafePixel(px) && IsSafePixel(py);
-  if (safe) batch.Add(PixelOf(px), PixelOf(py));
-  if (safe && count >= kPointsForRuns && AddAscendingRuns(batch, mapping_, xs, ys, count)) {
-    batch.Break();
-    return;
+  if (safe && count >= kPointsForRuns) {
+    PolylineBatch runs(canvas, colour);
+    runs.Add(PixelOf(px), PixelOf(py));
+    if (AddAscendingRuns(runs, mapping_, xs, ys, count)) {
+      runs.Break();
+      return;
+    }
   }
-  for (std::size_t k = 0; k < count; ++k) {
+  std::size_t k = 0;
+  if (safe && count >= kPointsForShortLines) {
+    // Every line of the polyline drawn as it is covers what the batch's
+    // reduced lines cover: in one column they are vertical, and cover the
+    // rows between the column's lowest and highest point either way. So the
+    // lines up to the first point outside the safe range are drawn one by
+    // one, short ones from the table, and the batch goes on from there.
+    k = DrawSafeLines<kImageReach>(canvas, mapping_, PixelOf(px), PixelOf(py), xs, ys, count,
+                                   colour);
+    if (k > 0) {
+      px = mapping_.X(xs[k - 1]);
+      py = mapping_.Y(ys[k - 1]);
+    }
+  }
+  PolylineBatch batch(canvas, colour);
+  if (safe) batch.Add(PixelOf(px), PixelOf(py));
+  for (; k < count; ++k) {
     const double qx = mapping_.X(xs[k]);
     const double qy = mapping_.Y(ys[k]);
     const bool qSafe = IsSafePixel(qx) && IsSafePixel(qy);

@@ -18,7 +18,10 @@ class BasicPixelCanvas {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  std::ptrdiff_t Stride() const { return stride_; }
   bool Inside(int x, int y) const { return x >= 0 && x < width_ && y >= 0 && y < height_; }
+  // Where the pixel (x, y) is kept; (x, y) must be inside.
+  Pixel* Address(int x, int y) { return &At(x, y); }
 
   void Plot(int x, int y, Pixel colour) {
     if (Inside(x, y)) At(x, y) = colour;
