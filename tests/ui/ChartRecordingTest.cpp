@@ -248,7 +248,9 @@ TEST(ChartRecording, ALongTraceReducedByThreadsKeepsWhatOneThreadKeeps) {
 // what taking every point in turn keeps (one thread takes every point in
 // turn). Many points a column, points that jump columns or share an x, ties
 // and zeros of both signs among the values; time to the right, to the left,
-// and a window with no width, where every point is in one column.
+// and a window with no width, where every point is in one column. A history
+// that turns back for a while, and has a value far outside and one not a
+// number, is reduced run by run up to the piece where that happens.
 TEST(ChartRecording, AHistoryReducedRunByRunKeepsWhatEveryPointKeeps) {
   const std::size_t count = (std::size_t{1} << 20) + 4321;
   Trace dense = History(count);
@@ -262,11 +264,17 @@ TEST(ChartRecording, AHistoryReducedRunByRunKeepsWhatEveryPointKeeps) {
     sparse.Y.push_back(std::sin(static_cast<double>(k) * 0.001) * (k % 5 == 0 ? 1.0 : 0.5));
   }
   for (auto& v : sparse.X) v = v / x;  // 0 to 1
+  Trace turning = History(count);
+  for (std::size_t k = 400'000; k < 400'040; ++k) turning.X[k] -= 0.05;
+  turning.Y[700'001] = std::nan("");
+  turning.Y[800'003] = 1e300;
   const WorldWindow windows[] = {
       {-0.1, 1.3, 1.1, -1.3}, {1.1, 1.3, -0.1, -1.3}, {0.5, 1.3, 0.5, -1.3}};
-  for (const Trace* trace : {&dense, &sparse}) {
+  for (const Trace* trace : {&dense, &sparse, &turning}) {
     for (const WorldWindow& w : windows) {
-      SCOPED_TRACE(std::to_string(w.XLeft) + (trace == &dense ? " dense" : " sparse"));
+      SCOPED_TRACE(std::to_string(w.XLeft) + (trace == &dense    ? " dense"
+                                              : trace == &sparse ? " sparse"
+                                                                 : " turning"));
       const auto held = [&](unsigned threads) {
         ChartRecording recording(541, 109);
         recording.SetThreads(threads);

@@ -260,7 +260,9 @@ TEST(ImageSurface, ALongTraceDrawnInChunksIsTheSamePicture) {
 // one drawing it in batches too short for that gives. Many points a column,
 // points that jump columns or share an x, ties among the values; time to the
 // right, to the left, and a window with no width; on one thread and on
-// several. Its bars too.
+// several. Its bars too. A history that turns back for a while, and has a
+// value far outside and one not a number, is drawn run by run up to the
+// piece where that happens.
 TEST(ImageSurface, AHistoryDrawnRunByRunIsTheSamePicture) {
   const std::size_t count = (std::size_t{1} << 20) + 4321;
   std::vector<double> time(count), load(count), sparseTime(count), sparseLoad(count);
@@ -274,6 +276,10 @@ TEST(ImageSurface, AHistoryDrawnRunByRunIsTheSamePicture) {
     sparseTime[i] = x;
     sparseLoad[i] = 60.0 * std::sin(static_cast<double>(i) * 0.002) * (i % 5 == 0 ? 1.0 : 0.5);
   }
+  std::vector<double> turningTime = time, turningLoad = load;
+  for (std::size_t i = 400'000; i < 400'040; ++i) turningTime[i] -= 50.0;
+  turningLoad[700'001] = std::nan("");
+  turningLoad[800'003] = 1e30;
   const auto draw = [&](const std::vector<double>& xs, const std::vector<double>& ys, double left,
                         double right, unsigned threads, std::size_t batch, bool bars) {
     ImageSurface surface(QSize(541, 109));
@@ -290,13 +296,17 @@ TEST(ImageSurface, AHistoryDrawnRunByRunIsTheSamePicture) {
     }
     return surface.Image();
   };
-  for (const auto* trace : {&time, &sparseTime}) {
+  for (const auto* trace : {&time, &sparseTime, &turningTime}) {
     const std::vector<double>& xs = *trace;
-    const std::vector<double>& ys = trace == &time ? load : sparseLoad;
+    const std::vector<double>& ys = trace == &time         ? load
+                                    : trace == &sparseTime ? sparseLoad
+                                                           : turningLoad;
     const double end = xs.back() * 1.05;
     for (const auto& [left, right] :
          {std::pair{-1.0, end}, std::pair{end, -1.0}, std::pair{end / 2, end / 2}}) {
-      SCOPED_TRACE(std::to_string(left) + (trace == &time ? " dense" : " sparse"));
+      SCOPED_TRACE(std::to_string(left) + (trace == &time         ? " dense"
+                                           : trace == &sparseTime ? " sparse"
+                                                                  : " turning"));
       const QImage pieces = draw(xs, ys, left, right, 1, 1000, false);
       EXPECT_GT(CountNonBackground(pieces), 50);
       for (const unsigned threads : {1u, 8u})

@@ -97,6 +97,26 @@ inline bool IsSafeAscending(const double* xs, const double* ys, std::size_t coun
          IsSafePixel(mapping.Y(span->Least)) && IsSafePixel(mapping.Y(span->Greatest));
 }
 
+// A long trace is checked and drawn a piece at a time: a piece's xs and ys
+// are still in the cache when its runs read them again.
+inline constexpr std::size_t kPointsAPiece = std::size_t{1} << 15;
+
+// Calls runs(from, end) for the pieces [from, end) of a trace in order, as
+// long as each piece is ascending with every point in the safe range
+// (IsSafeAscending); returns how many points the pieces it called for hold.
+template <typename Runs>
+std::size_t ForEachSafeAscendingPiece(const double* xs, const double* ys, std::size_t count,
+                                      const PixelMapping& mapping, const Runs& runs) {
+  std::size_t from = 0;
+  while (from < count) {
+    const std::size_t end = count - from > kPointsAPiece ? from + kPointsAPiece : count;
+    if (!IsSafeAscending(xs + from, ys + from, end - from, mapping)) break;
+    runs(from, end);
+    from = end;
+  }
+  return from;
+}
+
 // The least and the greatest of some numbers, none of them not a number
 // (count at least 1).
 inline ValueSpan SpanOf(const double* values, std::size_t count) {

@@ -149,7 +149,7 @@ std::vector<std::size_t> ChartRecording::PointsThatMatter(const double* xs, cons
   std::vector<std::vector<std::size_t>> found(std::min<std::size_t>(threads, count));
   ForEachSlice(count, threads, threads, [&](std::size_t chunk, std::size_t k, std::size_t end) {
     std::vector<std::size_t>& out = found[chunk];
-    if (AscendingPointsThatMatter(xs + k, ys + k, end - k, k, out)) return;
+    k += AscendingPointsThatMatter(xs + k, ys + k, end - k, k, out);
     bool active = false;
     int column = 0;
     std::size_t first = 0, low = 0, high = 0, last = 0;
@@ -186,28 +186,34 @@ std::vector<std::size_t> ChartRecording::PointsThatMatter(const double* xs, cons
 }
 
 // A chunk of a history trace, whose x never decreases, is reduced run by
-// run (AscendingRuns.h): its runs are the columns' runs of points, every
-// point being safe, and of each the first, the first lowest, the first
+// run (AscendingRuns.h), a piece at a time as long as the pieces are
+// ascending with every point in the safe range: its runs are the columns'
+// runs of points, and of each the first, the first lowest, the first
 // highest and the last point matter, in the order PointsThatMatter keeps
-// them. False, having found nothing, for any other chunk.
-bool ChartRecording::AscendingPointsThatMatter(const double* xs, const double* ys,
-                                               std::size_t count, std::size_t offset,
-                                               std::vector<std::size_t>& out) const {
-  if (count < kPointsForRuns || !IsSafeAscending(xs, ys, count, fine_)) return false;
-  ForEachAscendingRun(
-      xs, count, [this](double x) { return PixelOf(fine_.X(x)); },
-      [&](std::size_t first, std::size_t end, int) {
-        const ValueSpan run = SpanOf(ys + first, end - first);
-        std::size_t low = first;
-        while (!(ys[low] == run.Least)) ++low;
-        std::size_t high = first;
-        while (!(ys[high] == run.Greatest)) ++high;
-        const std::size_t kept[] = {first, std::min(low, high), std::max(low, high), end - 1};
-        for (const std::size_t k : kept) {
-          if (out.empty() || out.back() != offset + k) out.push_back(offset + k);
-        }
-      });
-  return true;
+// them. A run cut at a piece's end is, to the next piece, a run of its own,
+// as at a chunk's edge. Returns how many points it reduced (none of a chunk
+// too short to be worth the check).
+std::size_t ChartRecording::AscendingPointsThatMatter(const double* xs, const double* ys,
+                                                      std::size_t count, std::size_t offset,
+                                                      std::vector<std::size_t>& out) const {
+  if (count < kPointsForRuns) return 0;
+  return ForEachSafeAscendingPiece(xs, ys, count, fine_, [&](std::size_t from, std::size_t end) {
+    ForEachAscendingRun(
+        xs + from, end - from, [this](double x) { return PixelOf(fine_.X(x)); },
+        [&](std::size_t first, std::size_t last, int) {
+          first += from;
+          last += from;
+          const ValueSpan run = SpanOf(ys + first, last - first);
+          std::size_t low = first;
+          while (!(ys[low] == run.Least)) ++low;
+          std::size_t high = first;
+          while (!(ys[high] == run.Greatest)) ++high;
+          const std::size_t kept[] = {first, std::min(low, high), std::max(low, high), last - 1};
+          for (const std::size_t k : kept) {
+            if (out.empty() || out.back() != offset + k) out.push_back(offset + k);
+          }
+        });
+  });
 }
 
 void ChartRecording::ContinueTrace(Colour colour) {
@@ -375,9 +381,17 @@ void ChartRecording::CoverAll(const double* xs, const double* ys, std::size_t co
                    }
                    CoverRange(grid, fromFx, fromFy, fromSafe, xs + first, ys + first, end - first);
                  });
-    for (const auto& grid : grids) {
-      for (std::size_t cell = 0; cell < grid.size(); ++cell) coverage.Cells[cell] |= grid[cell];
-    }
+    // the grids joined, each thread a band of the cells
+    ForEachSlice(coverage.Cells.size(), threads, threads,
+                 [&](std::size_t, std::size_t first, std::size_t end) {
+                   std::uint8_t* const cellsOut = coverage.Cells.data();
+                   for (const auto& grid : grids) {
+                     const std::uint8_t* const cellsIn = grid.data();
+                     for (std::size_t cell = first; cell < end; ++cell) {
+                       cellsOut[cell] |= cellsIn[cell];
+                     }
+                   }
+                 });
   }
   lastFx_ = fine_.X(xs[count - 1]);
   lastFy_ = fine_.Y(ys[count - 1]);

@@ -115,8 +115,8 @@ class ChartRecording final : public ChartSurface {
   // order, found by several threads.
   std::vector<std::size_t> PointsThatMatter(const double* xs, const double* ys, std::size_t count,
                                             unsigned threads) const;
-  bool AscendingPointsThatMatter(const double* xs, const double* ys, std::size_t count,
-                                 std::size_t offset, std::vector<std::size_t>& out) const;
+  std::size_t AscendingPointsThatMatter(const double* xs, const double* ys, std::size_t count,
+                                        std::size_t offset, std::vector<std::size_t>& out) const;
   void AddTracePoint(double x, double y);
   void FlushColumn();
   void Keep(const Kept& point);

@@ -1,6 +1,7 @@
 #include "charts/qt/ImageSurface.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "charts/qt/AscendingRuns.h"
@@ -103,22 +104,26 @@ class PolylineBatch {
 };
 
 // Adds the points of a history trace, whose x never decreases, run by run
-// (AscendingRuns.h); false, having added nothing, for any other trace, or
-// one with a point outside the safe range.
-bool AddAscendingRuns(PolylineBatch& batch, const PixelMapping& mapping, const double* xs,
-                      const double* ys, std::size_t count) {
-  if (!IsSafeAscending(xs, ys, count, mapping)) return false;
+// (AscendingRuns.h), a piece at a time as long as the pieces are ascending
+// with every point in the safe range; returns how many points it added (a
+// run cut at a piece's end goes on in the next piece's first run, in the
+// same column).
+std::size_t AddAscendingRuns(PolylineBatch& batch, const PixelMapping& mapping, const double* xs,
+                             const double* ys, std::size_t count) {
   const auto row = [&mapping](double y) { return PixelOf(mapping.Y(y)); };
-  ForEachAscendingRun(
-      xs, count, [&mapping](double x) { return PixelOf(mapping.X(x)); },
-      [&](std::size_t first, std::size_t end, int column) {
-        const ValueSpan run = SpanOf(ys + first, end - first);
-        const int a = row(run.Least);
-        const int b = row(run.Greatest);
-        batch.AddRun(column, row(ys[first]), std::min(a, b), std::max(a, b), row(ys[end - 1]),
-                     end - first);
-      });
-  return true;
+  return ForEachSafeAscendingPiece(xs, ys, count, mapping, [&](std::size_t from, std::size_t end) {
+    ForEachAscendingRun(
+        xs + from, end - from, [&mapping](double x) { return PixelOf(mapping.X(x)); },
+        [&](std::size_t first, std::size_t last, int column) {
+          first += from;
+          last += from;
+          const ValueSpan run = SpanOf(ys + first, last - first);
+          const int a = row(run.Least);
+          const int b = row(run.Greatest);
+          batch.AddRun(column, row(ys[first]), std::min(a, b), std::max(a, b), row(ys[last - 1]),
+                       last - first);
+        });
+  });
 }
 
 }  // namespace
@@ -167,33 +172,35 @@ void ImageSurface::DrawLine(PixelCanvas& canvas, const PixelLine& line,
 
 void ImageSurface::DrawPolyline(PixelCanvas& canvas, double fromX, double fromY, const double* xs,
                                 const double* ys, std::size_t count, std::uint32_t colour) const {
+  PolylineBatch batch(canvas, colour);
   double px = mapping_.X(fromX);
   double py = mapping_.Y(fromY);
   bool safe = IsSafePixel(px) && IsSafePixel(py);
-  if (safe && count >= kPointsForRuns) {
-    PolylineBatch runs(canvas, colour);
-    runs.Add(PixelOf(px), PixelOf(py));
-    if (AddAscendingRuns(runs, mapping_, xs, ys, count)) {
-      runs.Break();
-      return;
-    }
-  }
+  if (safe) batch.Add(PixelOf(px), PixelOf(py));
   std::size_t k = 0;
-  if (safe && count >= kPointsForShortLines) {
+  if (safe && count >= kPointsForRuns) k = AddAscendingRuns(batch, mapping_, xs, ys, count);
+  // the pixel of the last point taken so far, which is safe when any is
+  const auto lastTaken = [&] {
+    return k == 0 ? std::pair{PixelOf(px), PixelOf(py)}
+                  : std::pair{PixelOf(mapping_.X(xs[k - 1])), PixelOf(mapping_.Y(ys[k - 1]))};
+  };
+  if (safe && count - k >= kPointsForShortLines) {
     // Every line of the polyline drawn as it is covers what the batch's
     // reduced lines cover: in one column they are vertical, and cover the
     // rows between the column's lowest and highest point either way. So the
-    // lines up to the first point outside the safe range are drawn one by
-    // one, short ones from the table, and the batch goes on from there.
-    k = DrawSafeLines<kImageReach>(canvas, mapping_, PixelOf(px), PixelOf(py), xs, ys, count,
-                                   colour);
-    if (k > 0) {
-      px = mapping_.X(xs[k - 1]);
-      py = mapping_.Y(ys[k - 1]);
-    }
+    // batch ends at the last point taken, the lines from there up to the
+    // first point outside the safe range are drawn one by one, short ones
+    // from the table, and the batch goes on from the last of them.
+    batch.Break();
+    const auto [x, y] = lastTaken();
+    k += DrawSafeLines<kImageReach>(canvas, mapping_, x, y, xs + k, ys + k, count - k, colour);
+    const auto [lastX, lastY] = lastTaken();
+    batch.Add(lastX, lastY);
   }
-  PolylineBatch batch(canvas, colour);
-  if (safe) batch.Add(PixelOf(px), PixelOf(py));
+  if (k > 0) {
+    px = mapping_.X(xs[k - 1]);
+    py = mapping_.Y(ys[k - 1]);
+  }
   for (; k < count; ++k) {
     const double qx = mapping_.X(xs[k]);
     const double qy = mapping_.Y(ys[k]);
