@@ -127,13 +127,15 @@ RunOutcome AnalysisRun::Run() {
     view_.Yield();
     // The levels only read the series, as the bars and the cycle report do:
     // they are found beside them, and waited for before the averaging writes
-    // over the series' start. (A thread of one's own where one is to be had.)
+    // over the series' start. (A thread of one's own where one is to be had;
+    // it shares the excursions with threads of its own.)
     std::future<std::optional<LevelReport>> levelsFound;
     if (settings_.FindLevels) {
       levelsFound =
           std::async(ThreadsFor(settings_.Threads) > 1 ? std::launch::async : std::launch::deferred,
                      [&]() -> std::optional<LevelReport> {
-                       return FindLevels(series, cycles.SignChanges, settings_.LevelTolerance);
+                       return FindLevels(series, cycles.SignChanges, settings_.LevelTolerance,
+                                         settings_.Threads);
                      });
     }
     DrawLayer2(charts, series, cycles.CycleStarts, step, cycles.CycleCount);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/ParallelChunks.h"
+
 namespace hystrel {
 namespace {
 
@@ -133,14 +135,21 @@ const char* RoleName(ExcursionRole role) {
 }
 
 LevelReport FindLevels(const SampleSeries& series, const std::vector<std::size_t>& signChanges,
-                       double tolerance) {
+                       double tolerance, unsigned threads) {
   LevelReport report;
   report.Tolerance = tolerance;
-  for (std::size_t k = 0; k + 1 < signChanges.size(); ++k) {
-    Excursion excursion = Measure(series, signChanges[k], signChanges[k + 1] - 1);
-    excursion.Index = k + 1;
-    report.Excursions.push_back(excursion);
-  }
+  // each excursion is measured on its own: the excursions are shared among
+  // the threads in runs, each filling its own places
+  const std::size_t count = signChanges.size() < 2 ? 0 : signChanges.size() - 1;
+  report.Excursions.resize(count);
+  ForEachSlice(count, SlicesOf(count, 64), ThreadsFor(threads),
+               [&](std::size_t, std::size_t first, std::size_t end) {
+                 for (std::size_t k = first; k < end; ++k) {
+                   Excursion& excursion = report.Excursions[k];
+                   excursion = Measure(series, signChanges[k], signChanges[k + 1] - 1);
+                   excursion.Index = k + 1;
+                 }
+               });
   report.Positive = Side(report.Excursions, series, 1, tolerance);
   report.Negative = Side(report.Excursions, series, -1, tolerance);
   // the roles of both sides are known now: pair each level's primaries

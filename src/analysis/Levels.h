@@ -74,9 +74,11 @@ struct LevelReport {
 // The excursions between the counted sign changes (in order, as the cycle
 // scan found them) and their levels, with the tolerance t: a later excursion
 // above (1 + t) x the level's amplitude opens the next level, one from
-// (1 - t) x to (1 + t) x repeats it, a smaller one trails it.
+// (1 - t) x to (1 + t) x repeats it, a smaller one trails it. The excursions
+// are measured on up to the given number of threads (0: one per core); the
+// report is the same for every number.
 LevelReport FindLevels(const SampleSeries& series, const std::vector<std::size_t>& signChanges,
-                       double tolerance);
+                       double tolerance, unsigned threads = 1);
 
 // The fit of a backbone that starts at (0, 0); nothing when it has no other
 // point, no load, or a yield displacement that rounds to 0.

@@ -186,6 +186,47 @@ TEST(FindLevels, WhatCannotBeDividedIsNothing) {
   EXPECT_FALSE(flat.Negative.Levels[0].keq);
 }
 
+// The excursions measured on several threads give the report of one: the
+// same excursions, in order, and the same levels.
+TEST(FindLevels, ThreadsMeasureTheExcursionsAsOneDoes) {
+  std::vector<double> amplitudes;
+  for (int level = 1; level <= 100; ++level) {
+    for (int repeat = 0; repeat < 3; ++repeat) amplitudes.push_back(level * (1.0 - 0.01 * repeat));
+  }
+  const SampleSeries series = Record(amplitudes, Bilinear(100.0, 150.0, 5.0));
+  const std::vector<std::size_t> changes = FindSignChanges(series.Load, series.SampleCount);
+  const auto text = [](const LevelReport& report) {
+    std::string all;
+    for (const Excursion& e : report.Excursions) {
+      all += std::to_string(e.Index) + " " + std::to_string(e.Sign) + " " +
+             std::to_string(e.StartSample) + "-" + std::to_string(e.EndSample) + " " +
+             std::to_string(e.PeakLoad) + "@" + std::to_string(e.PeakLoadSample) + " " +
+             std::to_string(e.PeakDisp) + " L" + std::to_string(e.Level) + " " + RoleName(e.Role) +
+             "\n";
+    }
+    for (const SideLevels* side : {&report.Positive, &report.Negative}) {
+      for (const Level& level : side->Levels) {
+        all += std::to_string(level.Number) + " " + std::to_string(level.Amplitude) + " " +
+               std::to_string(level.Repeats) + " " + std::to_string(level.Trailing) + " " +
+               std::to_string(level.keq.value_or(-1.0)) + "\n";
+      }
+    }
+    return all;
+  };
+  const LevelReport report = FindLevels(series, changes, 0.10, 1);
+  ASSERT_EQ(report.Excursions.size() + 1, changes.size());
+  for (std::size_t k = 0; k < report.Excursions.size(); ++k) {
+    const Excursion& e = report.Excursions[k];
+    ASSERT_EQ(e.Index, k + 1);
+    ASSERT_EQ(e.StartSample, changes[k]);
+    ASSERT_EQ(e.EndSample, changes[k + 1] - 1);
+  }
+  const std::string one = text(report);
+  EXPECT_GT(std::count(one.begin(), one.end(), 'L'), 500);
+  for (const unsigned threads : {3u, 8u})
+    EXPECT_EQ(text(FindLevels(series, changes, 0.10, threads)), one) << threads;
+}
+
 TEST(FitEeep, TheWorkedExample) {
   const std::optional<EeepFit> fit = FitEeep({{0, 0}, {1, 10}, {2, 15}, {3, 15}, {4, 10}});
   ASSERT_TRUE(fit);
