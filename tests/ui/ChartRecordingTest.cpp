@@ -209,7 +209,8 @@ std::string HeldColumns(const ChartRecording& recording) {
 
 // A long trace reduced by several threads keeps exactly what one thread
 // keeps: a history with points far outside and not a number among its runs
-// and a jump at every chunk edge, and a loop that turns into cells halfway.
+// and a jump at every chunk edge, a loop that turns into cells halfway, and
+// a trace that starts as a history and goes on as a loop.
 TEST(ChartRecording, ALongTraceReducedByThreadsKeepsWhatOneThreadKeeps) {
   Trace history = History(std::size_t{1} << 21);
   const std::size_t count = history.X.size();
@@ -226,9 +227,16 @@ TEST(ChartRecording, ALongTraceReducedByThreadsKeepsWhatOneThreadKeeps) {
   history.Y[900'000] = -1e300;
   history.X[1'500'000] = 1e300;
   const Trace loops = Loops(std::size_t{1} << 21, 1000);
+  Trace historyThenLoops = History(100'000);
+  for (double& x : historyThenLoops.X) x *= 0.5;
+  historyThenLoops.X.insert(historyThenLoops.X.end(), loops.X.begin(), loops.X.end());
+  historyThenLoops.Y.insert(historyThenLoops.Y.end(), loops.Y.begin(), loops.Y.end());
   const Trace* const historyTrace = &history;
-  for (const auto& [what, trace, size] : {std::tuple{"history", historyTrace, QSize(541, 109)},
-                                          std::tuple{"loops", &loops, QSize(269, 197)}}) {
+  const Trace* const historyThenLoopsTrace = &historyThenLoops;
+  for (const auto& [what, trace, size] :
+       {std::tuple{"history", historyTrace, QSize(541, 109)},
+        std::tuple{"loops", &loops, QSize(269, 197)},
+        std::tuple{"history, then loops", historyThenLoopsTrace, QSize(269, 197)}}) {
     SCOPED_TRACE(what);
     const auto held = [&](unsigned threads) {
       ChartRecording recording(size.width(), size.height());

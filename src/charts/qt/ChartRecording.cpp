@@ -94,9 +94,13 @@ void ChartRecording::Polyline(const double* xs, const double* ys, std::size_t co
   // A trace that crosses its columns again and again turns into cells after
   // its first few ten thousand points: one thread takes the points until
   // then, and only a trace still kept as points is shared among the threads.
+  // A trace that starts as a history does (its first piece ascending) is
+  // shared at once: its runs keep a few points a column.
   const unsigned threads = ThreadsFor(threads_);
-  const std::size_t alone =
-      count >= kPointsForThreads && threads > 1 ? kPointsBeforeThreads : count;
+  std::size_t alone = count;
+  if (count >= kPointsForThreads && threads > 1) {
+    alone = IsSafeAscending(xs, ys, kPointsAPiece, fine_) ? 0 : kPointsBeforeThreads;
+  }
   std::size_t k = 0;
   for (; k < alone && !covering_; ++k) TakePoint(xs[k], ys[k]);
   if (!covering_ && k < count) {
@@ -104,8 +108,16 @@ void ChartRecording::Polyline(const double* xs, const double* ys, std::size_t co
     // others only lie inside a column between its lowest and highest point.
     // Taken in order, the points found keep what every point keeps.
     const std::size_t from = k;
-    for (const std::size_t found : PointsThatMatter(xs + from, ys + from, count - from, threads)) {
-      k = from + found;
+    const std::vector<std::size_t> found =
+        PointsThatMatter(xs + from, ys + from, count - from, threads);
+    for (std::size_t f = 0; f < found.size(); ++f) {
+      // the points found lie far apart in the trace: the ones a few ahead
+      // are fetched while this one is taken
+      if (f + 8 < found.size()) {
+        __builtin_prefetch(xs + from + found[f + 8]);
+        __builtin_prefetch(ys + from + found[f + 8]);
+      }
+      k = from + found[f];
       TakePoint(xs[k], ys[k]);
       if (covering_) {
         ++k;
