@@ -126,9 +126,8 @@ RunOutcome AnalysisRun::Run() {
     outcome.CycleCount = cycles.CycleCount;
     view_.Yield();
     // The levels only read the series, as the bars and the cycle report do:
-    // they are found beside them, and waited for before the averaging writes
-    // over the series' start. (A thread of one's own where one is to be had;
-    // it shares the excursions with threads of its own.)
+    // they are found beside them. (A thread of one's own where one is to be
+    // had; it shares the excursions with threads of its own.)
     std::future<std::optional<LevelReport>> levelsFound;
     if (settings_.FindLevels) {
       levelsFound =
@@ -139,7 +138,7 @@ RunOutcome AnalysisRun::Run() {
                      });
     }
     DrawLayer2(charts, series, cycles.CycleStarts, step, cycles.CycleCount);
-    // the real cycles, read before the averaging writes over the series' start
+    // the real cycles
     CycleReport report =
         BeginReport(series, cycles, settings_.MeasureEveryCycle, settings_.Threads);
     report.NoiseBand = band;
@@ -150,31 +149,34 @@ RunOutcome AnalysisRun::Run() {
     outcome.Stage = RunStage::Averaging;
     view_.SetStatus("Data averaging...");
     view_.Yield();
-    const float vmax = AverageCycles(series, cycles, coefficients.Time, settings_.Threads);
+    // The average cycle goes into a series of its own: the series stays as
+    // it was read, for the charts that hold its traces and bars.
+    SampleSeries average;
+    const float vmax = AverageCycles(series, cycles, coefficients.Time, settings_.Threads, average);
     SampleSeries work;
     if (report.LoopsMeasured) {
       report.Average =
-          ValuesOfLoop(series.Time.data(), series.Load.data(), series.Disp.data(), step, work);
-      report.AverageLoop = TraceOfLoop(series.Disp.data(), series.Load.data(), step, 1);
+          ValuesOfLoop(average.Time.data(), average.Load.data(), average.Disp.data(), step, work);
+      report.AverageLoop = TraceOfLoop(average.Disp.data(), average.Load.data(), step, 1);
     }
     FinishReport(report, cycles, settings_.FlagTolerance, band);
-    DrawLayer3(charts, series, step);
+    DrawLayer3(charts, average, step);
     outcome.VmaxText = SingleText(vmax);
     view_.ShowResult(ResultIndex::Vmax, outcome.VmaxText);
 
     outcome.Stage = RunStage::Calculating;
     view_.SetStatus("Now calculating...");
     view_.Yield();
-    CentreCycle(series, step);
+    CentreCycle(average, step);
     view_.Yield();
-    FindCycleExtremes(series, step, extremes);
+    FindCycleExtremes(average, step, extremes);
     const float keq = EquivalentStiffness(extremes);
     outcome.keqText = SingleText(keq);
     view_.ShowResult(ResultIndex::keq, outcome.keqText);
     view_.Yield();
-    DrawLayer4(charts, series, step, amplitudes.Disp, keq);
+    DrawLayer4(charts, average, step, amplitudes.Disp, keq);
     view_.Yield();
-    const float heq = EquivalentDamping(EnclosedEnergy(series, step), extremes);
+    const float heq = EquivalentDamping(EnclosedEnergy(average, step), extremes);
     outcome.heqText = SingleText(heq);
     view_.ShowResult(ResultIndex::heq, outcome.heqText);
     outcome.PeriodText = DoubleText(PeriodOf(coefficients.Time, cycles.CycleStep));
@@ -185,7 +187,7 @@ RunOutcome AnalysisRun::Run() {
     view_.SetStatus("Data writing...");
     view_.Yield();
     const ResultValues values{coefficients.Time, cycles.CycleStep, vmax, keq, heq};
-    WriteResultFile(outcome.OutputPath, inputPath, values, series);
+    WriteResultFile(outcome.OutputPath, inputPath, values, average);
     outcome.Cycles = std::move(report);
     outcome.Levels = std::move(levels);
   } catch (const AnalysisFailure& failure) {

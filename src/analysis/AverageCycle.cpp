@@ -29,8 +29,8 @@ float Single(double value, const char* what) {
 
 }  // namespace
 
-float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoefficient,
-                    unsigned threads) {
+float AverageCycles(const SampleSeries& series, const CycleData& cycles, float timeCoefficient,
+                    unsigned threads, SampleSeries& average) {
   const CycleTables tables(series, cycles);
   const auto step = static_cast<std::size_t>(cycles.CycleStep);
   const auto count = static_cast<double>(cycles.CycleCount);
@@ -57,16 +57,21 @@ float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoe
       }
     }
   });
-  // the first cycle's samples are read before they are overwritten below
+  // the first cycle's samples are read before they can be overwritten below
   std::vector<double> times(step + 1, 0.0);
   for (std::size_t s = 1; s <= step; ++s) times[s] = tables.T(s, 1) - cycles.StartTime;
+  // (the series itself is never smaller)
+  for (Series* values : {&average.Time, &average.Load, &average.Disp}) {
+    if (values->size() < step + 2) values->resize(step + 2, 0.0);
+  }
+  if (&average != &series) average.SampleCount = step + 1;
   float vmax = 0.0f;
   for (std::size_t s = 1; s <= step; ++s) {
-    series.Load[s] = loadSums[s] / count;
-    series.Disp[s] = dispSums[s] / count;
-    series.Time[s] = times[s];
+    average.Load[s] = loadSums[s] / count;
+    average.Disp[s] = dispSums[s] / count;
+    average.Time[s] = times[s];
     if (s >= 2) {
-      const double dt = series.Time[s] - series.Time[s - 1];
+      const double dt = average.Time[s] - average.Time[s - 1];
       if (dt == 0.0) {
         const std::size_t sample = cycles.CycleStarts[1] + s - 1;
         throw AnalysisFailure(
@@ -75,14 +80,14 @@ float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoe
             "), so the displacement rate cannot be computed. Check the time column and the time "
             "coefficient.");
       }
-      const double rate = std::fabs((series.Disp[s] - series.Disp[s - 1]) / dt);
+      const double rate = std::fabs((average.Disp[s] - average.Disp[s - 1]) / dt);
       if (static_cast<double>(vmax) < rate) vmax = Single(rate, "displacement rate");
     }
   }
   const std::size_t closing = step + 1;
-  series.Load[closing] = series.Load[1];
-  series.Disp[closing] = series.Disp[1];
-  series.Time[closing] = series.Time[step] + static_cast<double>(timeCoefficient);
+  average.Load[closing] = average.Load[1];
+  average.Disp[closing] = average.Disp[1];
+  average.Time[closing] = average.Time[step] + static_cast<double>(timeCoefficient);
   return vmax;
 }
 

@@ -5,13 +5,21 @@
 
 namespace hystrel {
 
-// Writes the average of all cycles, step by step, into elements 1 ..
-// CycleStep of the series and the closing sample (a copy of sample 1, one
-// time coefficient later) into element CycleStep + 1. Returns Vmax, the
-// largest displacement rate of the average cycle. The steps are shared among
-// `threads` threads (0: one per core) without changing a bit.
-float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoefficient,
-                    unsigned threads = 1);
+// Writes the average of all cycles of the series, step by step, into
+// elements 1 .. CycleStep of `average` and the closing sample (a copy of
+// step 1, one time coefficient later) into element CycleStep + 1; `average`
+// grows to hold them. Returns Vmax, the largest displacement rate of the
+// average cycle. The steps are shared among `threads` threads (0: one per
+// core) without changing a bit. Every sample is read before any is written,
+// so `average` may be the series itself: its start is then overwritten.
+float AverageCycles(const SampleSeries& series, const CycleData& cycles, float timeCoefficient,
+                    unsigned threads, SampleSeries& average);
+
+// The average written over the series' own start.
+inline float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoefficient,
+                           unsigned threads = 1) {
+  return AverageCycles(series, cycles, timeCoefficient, threads, series);
+}
 
 // Subtracts the mean load and displacement of steps 1 .. cycleStep from
 // every step, the closing sample included.

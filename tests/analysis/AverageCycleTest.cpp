@@ -124,6 +124,19 @@ TEST(AverageCycles, ThreadsShareTheStepsAndGiveTheSameBits) {
       ASSERT_EQ(std::memcmp(&many.Disp[s], &one.Disp[s], sizeof(double)), 0) << threads << " " << s;
     }
   }
+  // into a series of its own: the same bits, and the series left as it was
+  auto [source, sourceCycles] = cyclesOf();
+  const SampleSeries asRead = source;
+  SampleSeries average;
+  EXPECT_EQ(AverageCycles(source, sourceCycles, 1.0f, 8, average), vmaxOne);
+  ASSERT_EQ(average.Load.size(), 1002u);
+  for (std::size_t s = 1; s <= 1001; ++s) {
+    ASSERT_EQ(std::memcmp(&average.Time[s], &one.Time[s], sizeof(double)), 0) << s;
+    ASSERT_EQ(std::memcmp(&average.Load[s], &one.Load[s], sizeof(double)), 0) << s;
+    ASSERT_EQ(std::memcmp(&average.Disp[s], &one.Disp[s], sizeof(double)), 0) << s;
+  }
+  EXPECT_TRUE(source.Time == asRead.Time && source.Load == asRead.Load &&
+              source.Disp == asRead.Disp);
 }
 
 TEST(AverageCycles, EqualTimesInTheFirstCycleAreReported) {
