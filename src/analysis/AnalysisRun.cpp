@@ -1,6 +1,7 @@
 #include "analysis/AnalysisRun.h"
 
 #include <future>
+#include <memory>
 #include <new>
 
 #include "analysis/AutoNoiseBand.h"
@@ -93,9 +94,12 @@ RunOutcome AnalysisRun::Run() {
 
   SeriesExtremes extremes;  // the +-999999 starting values
 
-  // Reading, and the frames and raw traces
+  // Reading, and the frames and raw traces. The series is shared with the
+  // charts, which may keep its traces and bars to draw them again later: the
+  // run leaves it as it was read.
   outcome.Stage = RunStage::Reading;
-  SampleSeries series;
+  const auto held = std::make_shared<SampleSeries>();
+  SampleSeries& series = *held;
   try {
     const DataFile file(inputPath);
     series = ReadSampleTable(file, settings_, coefficients, extremes,
@@ -108,6 +112,7 @@ RunOutcome AnalysisRun::Run() {
   }
   outcome.SampleCount = series.SampleCount;
   const Amplitudes amplitudes = AmplitudesOf(extremes);
+  HeldByCharts heldByCharts(charts, held);  // until the bars are drawn, or the run fails
   try {
     DrawLayer1(charts, series, extremes, amplitudes, yield);
   } catch (const RuntimeError& error) {
@@ -138,6 +143,7 @@ RunOutcome AnalysisRun::Run() {
                      });
     }
     DrawLayer2(charts, series, cycles.CycleStarts, step, cycles.CycleCount);
+    heldByCharts.End();  // what follows is drawn from the average's own series
     // the real cycles
     CycleReport report =
         BeginReport(series, cycles, settings_.MeasureEveryCycle, settings_.Threads);

@@ -36,6 +36,19 @@ void ClearAll(const ChartSet& charts) {
   charts.DispTime->Clear();
 }
 
+HeldByCharts::HeldByCharts(const ChartSet& charts, const std::shared_ptr<const void>& arrays)
+    : charts_(charts) {
+  for (ChartSurface* chart : {charts.LoadDisp, charts.LoadTime, charts.DispTime})
+    chart->Hold(arrays);
+}
+
+void HeldByCharts::End() {
+  if (ended_) return;
+  ended_ = true;
+  for (ChartSurface* chart : {charts_.LoadDisp, charts_.LoadTime, charts_.DispTime})
+    chart->Hold(nullptr);
+}
+
 void DrawLayer1(const ChartSet& charts, const SampleSeries& series, const SeriesExtremes& x,
                 const Amplitudes& amplitudes, const std::function<void()>& yield) {
   ChartSurface& loadDisp = *charts.LoadDisp;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "charts/ChartSet.h"
@@ -11,6 +12,22 @@ namespace hystrel {
 
 // Empties all three charts.
 void ClearAll(const ChartSet& charts);
+
+// Tells all three charts, from its making until End or the end of its
+// scope, that the arrays they are given lie in `arrays` and stay as they are
+// while it is held (ChartSurface::Hold).
+class HeldByCharts {
+ public:
+  HeldByCharts(const ChartSet& charts, const std::shared_ptr<const void>& arrays);
+  ~HeldByCharts() { End(); }
+  HeldByCharts(const HeldByCharts&) = delete;
+  HeldByCharts& operator=(const HeldByCharts&) = delete;
+  void End();
+
+ private:
+  ChartSet charts_;
+  bool ended_ = false;
+};
 
 // Frames, axes and raw traces, drawn when the data have been read; yields
 // after the frames and after each trace.

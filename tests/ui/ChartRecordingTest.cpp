@@ -4,11 +4,13 @@
 
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "charts/qt/ChartCapture.h"
 #include "charts/qt/ImageSurface.h"
 #include "support/ManyBarGroups.h"
 
@@ -370,6 +372,101 @@ TEST(ChartRecording, BarsKeepPerColumnWhatIsOnTop) {
   EXPECT_EQ(column(1)[0].Low, -3.0);
   EXPECT_EQ(column(1)[0].High, 4.0);
   EXPECT_EQ(column(2).size(), 1u);
+}
+
+// Everything a recording holds, in order, as text: windows, points,
+// segments, traces and cells, and the runs of every bars item.
+std::string Everything(const ChartRecording& recording) {
+  const auto bits = [](double v) { return std::to_string(std::bit_cast<std::uint64_t>(v)) + " "; };
+  const auto pen = [](Colour c) {
+    return c ? std::to_string(c->Red) + std::to_string(c->Blue) : "f";
+  };
+  std::string all = Held(recording);
+  for (const RecordedItem& item : recording.Items()) {
+    if (const auto* w = std::get_if<WorldWindow>(&item)) {
+      all += "window " + bits(w->XLeft) + bits(w->YTop) + bits(w->XRight) + bits(w->YBottom);
+    } else if (const auto* p = std::get_if<RecordedPoint>(&item)) {
+      all += "point " + bits(p->X) + bits(p->Y) + pen(p->Pen);
+    } else if (const auto* g = std::get_if<RecordedSegment>(&item)) {
+      all += "segment " + bits(g->Xa) + bits(g->Ya) + bits(g->Xb) + bits(g->Yb) + pen(g->Pen);
+    } else if (const auto* bars = std::get_if<RecordedBars>(&item)) {
+      all += "bars";
+      for (const auto& column : bars->Columns) {
+        for (const BarRun& run : column) all += bits(run.Low) + bits(run.High) + pen(run.Pen);
+        all += "|";
+      }
+    }
+    all += "\n";
+  }
+  return all;
+}
+
+// A run's drawing, given to a surface: the arrays of the long traces and
+// the bars held, then, after the hold ends, a short trace whose arrays
+// change after the call.
+void DrawARun(ChartSurface& surface, const std::shared_ptr<const void>& owner, const Trace& loop,
+              const testing::ManyBarGroups& bars) {
+  surface.SetWindow(-1.1, 1.1, 1.1, -1.1);
+  surface.Segment(-1.0, 0.0, 1.0, 0.0, kAxisGreen);
+  surface.Hold(owner);
+  surface.Point(loop.X[0], loop.Y[0], std::nullopt);
+  surface.Polyline(loop.X.data() + 1, loop.Y.data() + 1, loop.X.size() - 1, std::nullopt);
+  surface.SetWindow(-10.0, 60.0, 9500.0, -60.0);
+  surface.BarGroups(bars.groups.data(), bars.groups.size());
+  surface.Bars(bars.xs.data(), bars.ys.data(), 500, kBlue);
+  surface.Hold(nullptr);
+  std::vector<double> xs = {1.0, 2000.0, 4000.0}, ys = {5.0, -7.0, 9.0};
+  surface.Polyline(xs.data(), ys.data(), xs.size(), kRed);
+  surface.Bars(xs.data(), ys.data(), xs.size(), kRed);
+  BarGroup group{xs.data(), ys.data(), xs.size(), kBlue};
+  surface.BarGroups(&group, 1);
+  xs.assign(3, 0.0);  // the drawing was of the values at the time of the call
+  ys.assign(3, 0.0);
+  surface.LineTo(3000.0, 20.0, kRed);
+}
+
+// A chart that holds a run's arrays records its drawing only when the
+// recording is asked for, or on a thread of its own: the recording is the one
+// a recording given every drawing at once makes, and the arrays are let go
+// of once it is made.
+TEST(ChartCapture, ADrawingRecordedLaterIsTheRecordingMadeAtOnce) {
+  const Trace loop = Loops(400'000, 1000);
+  const testing::ManyBarGroups bars(
+      [](std::size_t g) -> Colour { return g % 2 == 0 ? Colour(kBlue) : Colour(kRed); });
+  ChartRecording atOnce(269, 197);
+  DrawARun(atOnce, nullptr, loop, bars);
+  const std::string expected = Everything(atOnce);
+  for (const bool inBackground : {false, true}) {
+    SCOPED_TRACE(inBackground ? "in the background" : "when asked for");
+    ChartCapture capture(QSize(269, 197));
+    auto owner = std::make_shared<int>(0);
+    const std::weak_ptr<int> watched = owner;
+    DrawARun(capture, owner, loop, bars);
+    owner.reset();
+    EXPECT_FALSE(watched.expired());  // held until recorded
+    EXPECT_TRUE(capture.HasDrawing());
+    if (inBackground) capture.RecordInBackground();
+    EXPECT_EQ(Everything(capture.Recording()), expected);
+    EXPECT_TRUE(watched.expired());
+  }
+}
+
+// Clearing a chart drops what waits to be recorded, and the arrays with it.
+TEST(ChartCapture, ClearingLetsGoOfWhatWaits) {
+  const Trace loop = Loops(50'000, 1000);
+  ChartCapture capture(QSize(269, 197));
+  auto owner = std::make_shared<int>(0);
+  const std::weak_ptr<int> watched = owner;
+  capture.Hold(owner);
+  owner.reset();
+  capture.Polyline(loop.X.data(), loop.Y.data(), loop.X.size(), std::nullopt);
+  capture.Clear();
+  EXPECT_TRUE(watched.expired());
+  EXPECT_FALSE(capture.HasDrawing());
+  EXPECT_FALSE(capture.Recording().HasDrawing());
+  // and the chart records at once again
+  capture.Point(0.5, 0.5, kRed);
+  EXPECT_TRUE(capture.Recording().HasDrawing());
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <QImage>
 #include <QSize>
+#include <functional>
+#include <future>
+#include <memory>
+#include <vector>
 
 #include "charts/ChartSurface.h"
 #include "charts/qt/ChartRecording.h"
@@ -11,17 +15,29 @@ namespace hystrel {
 
 // A chart as a run draws it: the image the window shows, and the recording
 // that draws it again larger or as vectors for an exported picture. Every
-// drawing goes to both.
+// drawing goes to the image at once. The recording gets it at once too,
+// except while the chart holds the arrays it is given (Hold): then the
+// drawing waits, in order, with the arrays it needs, until the recording is
+// asked for or RecordInBackground makes it. A run thus reaches its end
+// without waiting for a recording that only an export needs.
 class ChartCapture final : public ChartSurface {
  public:
   explicit ChartCapture(QSize size = QSize(1, 1));
+  ~ChartCapture() override;
+  ChartCapture(const ChartCapture&) = delete;
+  ChartCapture& operator=(const ChartCapture&) = delete;
 
   // Starts over at the new size.
   void Resize(QSize size);
   const QImage& Image() const { return image_.Image(); }
   ImageSurface& Surface() { return image_; }
-  const ChartRecording& Recording() const { return recording_; }
-  bool HasDrawing() const { return recording_.HasDrawing(); }
+  // The recording of everything drawn since the last Clear: what waits is
+  // recorded first, on the calling thread, or waited for.
+  const ChartRecording& Recording() const;
+  bool HasDrawing() const { return drawn_; }
+  // Records what waits on a thread of its own, so that the recording is
+  // ready by the time an export asks for it, and lets go of the arrays.
+  void RecordInBackground();
 
   void Clear() override;
   void SetWindow(double xLeft, double yTop, double xRight, double yBottom) override;
@@ -31,10 +47,29 @@ class ChartCapture final : public ChartSurface {
   void Polyline(const double* xs, const double* ys, std::size_t count, Colour colour) override;
   void Bars(const double* xs, const double* ys, std::size_t count, Colour colour) override;
   void BarGroups(const BarGroup* groups, std::size_t count) override;
+  void Hold(std::shared_ptr<const void> arrays) override;
 
  private:
+  using Call = std::function<void(ChartRecording&)>;
+
+  // Whether the recording takes a drawing at once: nothing waits, the
+  // arrays are not held, and no recording goes on in the background.
+  bool RecordsAtOnce() const;
+  // Gives the recording a drawing: at once, or after what waits.
+  void Record(Call call);
+  // Waits for the recording on the other thread, then records what waits.
+  void CatchUp() const;
+  void WaitForBackground() const;
+
   ImageSurface image_;
-  ChartRecording recording_;
+  mutable ChartRecording recording_;
+  mutable std::vector<Call> waiting_;
+  // what the waiting drawings' arrays lie in
+  mutable std::vector<std::shared_ptr<const void>> kept_;
+  std::shared_ptr<const void> held_;
+  bool drawn_ = false;
+  // (last: destroyed first, so the recording thread ends before the rest)
+  mutable std::future<void> background_;
 };
 
 }  // namespace hystrel

@@ -2,6 +2,8 @@
 
 #include <QFrame>
 #include <atomic>
+#include <memory>
+#include <utility>
 
 #include "charts/ChartSurface.h"
 #include "charts/qt/ChartCapture.h"
@@ -21,6 +23,8 @@ class ChartWidget final : public QFrame, public ChartSurface {
   const QImage& Image() const { return capture_.Image(); }
   ImageSurface& Surface() { return capture_.Surface(); }
   const ChartCapture& Capture() const { return capture_; }
+  // Makes the recording that an export draws from, on a thread of its own.
+  void RecordInBackground() { capture_.RecordInBackground(); }
 
   void Clear() override;
   void SetWindow(double xLeft, double yTop, double xRight, double yBottom) override;
@@ -30,6 +34,7 @@ class ChartWidget final : public QFrame, public ChartSurface {
   void Polyline(const double* xs, const double* ys, std::size_t count, Colour colour) override;
   void Bars(const double* xs, const double* ys, std::size_t count, Colour colour) override;
   void BarGroups(const BarGroup* groups, std::size_t count) override;
+  void Hold(std::shared_ptr<const void> arrays) override { capture_.Hold(std::move(arrays)); }
   // Drawing changes only the capture; the widget hears of it on its own
   // thread.
   bool DrawsOnAnyThread() const override { return true; }

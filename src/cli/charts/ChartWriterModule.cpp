@@ -22,6 +22,9 @@ class ChartWriter final : public RunChartWriter {
 
   std::string Write(const std::string& folder, const std::string& dataPath,
                     const UnitLabels& units) override {
+    // what the charts keep to record later is recorded before the lock, by
+    // each job on its own
+    for (const ChartCapture* chart : {&loadDisp_, &loadTime_, &dispTime_}) chart->Recording();
     const std::lock_guard lock(g_writing);
     PictureExport options;
     options.Png = true;
