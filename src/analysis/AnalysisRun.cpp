@@ -130,27 +130,23 @@ RunOutcome AnalysisRun::Run() {
     outcome.CycleStep = cycles.CycleStep;
     outcome.CycleCount = cycles.CycleCount;
     view_.Yield();
-    // The levels only read the series, as the bars and the cycle report do:
-    // they are found beside them. (A thread of one's own where one is to be
-    // had; it shares the excursions with threads of its own.)
+    // The cycle report and the levels only read the series, which the run
+    // leaves as it was read: they are found beside the bars and the average,
+    // each on a thread of its own where one is to be had (sharing its work
+    // with threads of its own), and waited for before the result is written.
+    const auto launch =
+        ThreadsFor(settings_.Threads) > 1 ? std::launch::async : std::launch::deferred;
+    std::future<CycleReport> reportFound = std::async(launch, [&] {
+      return BeginReport(series, cycles, settings_.MeasureEveryCycle, settings_.Threads);
+    });
     std::future<std::optional<LevelReport>> levelsFound;
     if (settings_.FindLevels) {
-      levelsFound =
-          std::async(ThreadsFor(settings_.Threads) > 1 ? std::launch::async : std::launch::deferred,
-                     [&]() -> std::optional<LevelReport> {
-                       return FindLevels(series, cycles.SignChanges, settings_.LevelTolerance,
-                                         settings_.Threads);
-                     });
+      levelsFound = std::async(launch, [&]() -> std::optional<LevelReport> {
+        return FindLevels(series, cycles.SignChanges, settings_.LevelTolerance, settings_.Threads);
+      });
     }
     DrawLayer2(charts, series, cycles.CycleStarts, step, cycles.CycleCount);
     heldByCharts.End();  // what follows is drawn from the average's own series
-    // the real cycles
-    CycleReport report =
-        BeginReport(series, cycles, settings_.MeasureEveryCycle, settings_.Threads);
-    report.NoiseBand = band;
-    report.BandChosen = settings_.AutoNoiseBand;
-    std::optional<LevelReport> levels;
-    if (levelsFound.valid()) levels = levelsFound.get();
 
     outcome.Stage = RunStage::Averaging;
     view_.SetStatus("Data averaging...");
@@ -159,13 +155,15 @@ RunOutcome AnalysisRun::Run() {
     // it was read, for the charts that hold its traces and bars.
     SampleSeries average;
     const float vmax = AverageCycles(series, cycles, coefficients.Time, settings_.Threads, average);
-    SampleSeries work;
-    if (report.LoopsMeasured) {
-      report.Average =
+    // the average's own values for the report, before it is centred
+    std::optional<LoopValues> averageValues;
+    LoopTrace averageLoop;
+    if (settings_.MeasureEveryCycle) {
+      SampleSeries work;
+      averageValues =
           ValuesOfLoop(average.Time.data(), average.Load.data(), average.Disp.data(), step, work);
-      report.AverageLoop = TraceOfLoop(average.Disp.data(), average.Load.data(), step, 1);
+      averageLoop = TraceOfLoop(average.Disp.data(), average.Load.data(), step, 1);
     }
-    FinishReport(report, cycles, settings_.FlagTolerance, band);
     DrawLayer3(charts, average, step);
     outcome.VmaxText = SingleText(vmax);
     view_.ShowResult(ResultIndex::Vmax, outcome.VmaxText);
@@ -188,6 +186,20 @@ RunOutcome AnalysisRun::Run() {
     outcome.PeriodText = DoubleText(PeriodOf(coefficients.Time, cycles.CycleStep));
     view_.ShowResult(ResultIndex::Period, outcome.PeriodText);
     view_.Yield();
+
+    // the report and the levels, complete before anything is written (a
+    // failure of theirs is one of the cycle stage)
+    outcome.Stage = RunStage::Cycles;
+    CycleReport report = reportFound.get();
+    std::optional<LevelReport> levels;
+    if (levelsFound.valid()) levels = levelsFound.get();
+    report.NoiseBand = band;
+    report.BandChosen = settings_.AutoNoiseBand;
+    if (averageValues) {
+      report.Average = *averageValues;
+      report.AverageLoop = std::move(averageLoop);
+    }
+    FinishReport(report, cycles, settings_.FlagTolerance, band);
 
     outcome.Stage = RunStage::Writing;
     view_.SetStatus("Data writing...");
