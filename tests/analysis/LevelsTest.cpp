@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 
 #include "analysis/CycleDetection.h"
 
@@ -225,6 +226,58 @@ TEST(FindLevels, ThreadsMeasureTheExcursionsAsOneDoes) {
   EXPECT_GT(std::count(one.begin(), one.end(), 'L'), 500);
   for (const unsigned threads : {3u, 8u})
     EXPECT_EQ(text(FindLevels(series, changes, 0.10, threads)), one) << threads;
+}
+
+// Each excursion's peaks are the first load of the largest magnitude and the
+// first displacement of the largest magnitude with its sign: ties of equal
+// and of opposite values, zeros of both signs, and displacements all of the
+// other sign, on excursions of every length from one sample on.
+TEST(FindLevels, PeaksAreTheFirstOfTheLargestMagnitude) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> small(-3, 3);
+  SampleSeries series;
+  const std::size_t count = 3000;
+  series.SampleCount = count;
+  series.Time.assign(count + 1, 0.0);
+  series.Load.assign(count + 1, 0.0);
+  series.Disp.assign(count + 1, 0.0);
+  for (std::size_t i = 1; i <= count; ++i) {
+    const int l = small(random);
+    const int d = small(random);
+    series.Load[i] = l == 0 && i % 2 == 0 ? -0.0 : l;
+    series.Disp[i] = d == 0 && i % 3 == 0 ? -0.0 : d * 0.5;
+  }
+  std::vector<std::size_t> changes{1};
+  for (std::size_t length = 1; changes.back() + length <= count; length = length % 37 + 1)
+    changes.push_back(changes.back() + length);
+  const LevelReport report = FindLevels(series, changes, 0.10, 3);
+  ASSERT_EQ(report.Excursions.size() + 1, changes.size());
+  for (std::size_t k = 0; k < report.Excursions.size(); ++k) {
+    const Excursion& e = report.Excursions[k];
+    // the peaks as the definition finds them, one sample after the other
+    double largest = -1.0, peakLoad = 0.0, farthest = 0.0, peakDisp = 0.0;
+    std::size_t peakSample = 0;
+    for (std::size_t i = changes[k]; i < changes[k + 1]; ++i) {
+      if (std::fabs(series.Load[i]) > largest) {
+        largest = std::fabs(series.Load[i]);
+        peakLoad = series.Load[i];
+        peakSample = i;
+      }
+    }
+    const int sign = peakLoad > 0.0 ? 1 : -1;
+    for (std::size_t i = changes[k]; i < changes[k + 1]; ++i) {
+      const double d = series.Disp[i];
+      if (d * sign > 0.0 && std::fabs(d) > farthest) {
+        farthest = std::fabs(d);
+        peakDisp = d;
+      }
+    }
+    ASSERT_EQ(e.PeakLoadSample, peakSample) << k;
+    ASSERT_EQ(std::signbit(e.PeakLoad), std::signbit(peakLoad)) << k;
+    ASSERT_EQ(e.PeakLoad, peakLoad) << k;
+    ASSERT_EQ(e.Sign, sign) << k;
+    ASSERT_EQ(e.PeakDisp, peakDisp) << k;
+  }
 }
 
 TEST(FitEeep, TheWorkedExample) {
