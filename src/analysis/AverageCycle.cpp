@@ -9,6 +9,7 @@
 #include "common/NumberText.h"
 #include "common/NumericValue.h"
 #include "common/ParallelChunks.h"
+#include "common/ValueSpan.h"
 
 namespace hystrel {
 namespace {
@@ -111,6 +112,33 @@ void FindCycleExtremes(const SampleSeries& series, std::size_t cycleStep, Series
   x.DispMax = -999999.0f;
   x.LoadMin = 999999.0f;
   x.DispMin = 999999.0f;
+  // An extreme replaced whenever a value reaches it, in single precision:
+  // rounding never reorders, so it ends as the greatest (least) value
+  // rounded once, or stays at its start when no value reaches that. Found
+  // so from the spans, unless a zero (whose sign the last one met decides)
+  // or a value beyond single precision (whose failure names the first one
+  // met) needs the samples taken one after the other.
+  if (cycleStep >= 1) {
+    const ValueSpan disp = SpanOf(series.Disp.data() + 1, cycleStep);
+    const ValueSpan load = SpanOf(series.Load.data() + 1, cycleStep);
+    const auto plain = [](const ValueSpan& span) {
+      return span.Least != 0.0 && span.Greatest != 0.0 && FitsSingle(span.Least) &&
+             FitsSingle(span.Greatest);  // (and so numbers)
+    };
+    if (plain(disp) && plain(load)) {
+      const auto greatest = [](double value, float start) {
+        return static_cast<double>(start) <= value ? Single(value, "") : start;
+      };
+      const auto least = [](double value, float start) {
+        return static_cast<double>(start) >= value ? Single(value, "") : start;
+      };
+      x.DispMax = greatest(disp.Greatest, x.DispMax);
+      x.LoadMax = greatest(load.Greatest, x.LoadMax);
+      x.DispMin = least(disp.Least, x.DispMin);
+      x.LoadMin = least(load.Least, x.LoadMin);
+      return;
+    }
+  }
   for (std::size_t s = 1; s <= cycleStep; ++s) {
     const double disp = series.Disp[s];
     const double load = series.Load[s];

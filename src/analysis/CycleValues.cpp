@@ -8,6 +8,7 @@
 #include "common/NumberText.h"
 #include "common/NumericValue.h"
 #include "common/ParallelChunks.h"
+#include "common/ValueSpan.h"
 
 namespace hystrel {
 namespace {
@@ -18,16 +19,56 @@ std::optional<double> Finite(double value) {
 }
 
 // The largest displacement rate, kept as the run keeps Vmax: in single
-// precision, replaced when the stored value is below the next rate.
+// precision, replaced when the stored value is below the next rate. Rounding
+// never reorders, so that is the largest rate rounded once, and nothing
+// when it is too large for single precision or two samples share a time;
+// the rates are found two at a time where the compiler has SSE2 (each
+// quotient rounded as alone).
 std::optional<float> LargestRate(const double* time, const double* disp, std::size_t n) {
-  float vmax = 0.0f;
-  for (std::size_t s = 2; s <= n; ++s) {
-    const double dt = time[s] - time[s - 1];
-    if (dt == 0.0) return std::nullopt;
-    const double rate = std::fabs((disp[s] - disp[s - 1]) / dt);
-    if (static_cast<double>(vmax) < rate && !ToSingle(rate, vmax)) return std::nullopt;
+  double largest = 0.0;
+  bool still = false;  // two samples at the same time
+  std::size_t s = 2;
+#if defined(__SSE2__)
+  const __m128d absolute = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  const __m128d zero = _mm_setzero_pd();
+  __m128d lanes = zero;
+  __m128d stillLanes = zero;
+  for (; s + 1 <= n; s += 2) {
+    const __m128d dt = _mm_sub_pd(_mm_loadu_pd(time + s), _mm_loadu_pd(time + s - 1));
+    const __m128d dd = _mm_sub_pd(_mm_loadu_pd(disp + s), _mm_loadu_pd(disp + s - 1));
+    stillLanes = _mm_or_pd(stillLanes, _mm_cmpeq_pd(dt, zero));
+    lanes = _mm_max_pd(_mm_and_pd(_mm_div_pd(dd, dt), absolute), lanes);
   }
+  still = _mm_movemask_pd(stillLanes) != 0;
+  double both[2];
+  _mm_storeu_pd(both, lanes);
+  largest = std::max(both[0], both[1]);
+#endif
+  for (; s <= n; ++s) {
+    const double dt = time[s] - time[s - 1];
+    still = still || dt == 0.0;
+    const double rate = std::fabs((disp[s] - disp[s - 1]) / dt);
+    if (rate > largest) largest = rate;
+  }
+  if (still) return std::nullopt;
+  float vmax = 0.0f;
+  if (largest > 0.0 && !ToSingle(largest, vmax)) return std::nullopt;
   return vmax;
+}
+
+// The greatest and the least of values[1 .. n], as a loop with std::max and
+// std::min keeps them: a zero is the first one met.
+ValueSpan SpanOfLoop(const double* values, std::size_t n) {
+  ValueSpan span = SpanOf(values + 1, n);
+  if (span.Least == 0.0 || span.Greatest == 0.0 || std::isnan(span.Least) ||
+      std::isnan(span.Greatest)) {
+    span = {values[1], values[1]};
+    for (std::size_t s = 2; s <= n; ++s) {
+      span.Greatest = std::max(span.Greatest, values[s]);
+      span.Least = std::min(span.Least, values[s]);
+    }
+  }
+  return span;
 }
 
 // Half the spread of the loads where the centred closed loop crosses zero
@@ -94,14 +135,12 @@ LoopValues FinishLoop(LoopValues loop, const SampleSeries& centred, std::size_t 
 LoopValues ValuesOfLoop(const double* time, const double* load, const double* disp, std::size_t n,
                         SampleSeries& work) {
   LoopValues loop;
-  loop.LoadMax = loop.LoadMin = load[1];
-  loop.DispMax = loop.DispMin = disp[1];
-  for (std::size_t s = 2; s <= n; ++s) {
-    loop.LoadMax = std::max(loop.LoadMax, load[s]);
-    loop.LoadMin = std::min(loop.LoadMin, load[s]);
-    loop.DispMax = std::max(loop.DispMax, disp[s]);
-    loop.DispMin = std::min(loop.DispMin, disp[s]);
-  }
+  const ValueSpan loads = SpanOfLoop(load, n);
+  const ValueSpan disps = SpanOfLoop(disp, n);
+  loop.LoadMax = loads.Greatest;
+  loop.LoadMin = loads.Least;
+  loop.DispMax = disps.Greatest;
+  loop.DispMin = disps.Least;
   loop.vmax = LargestRate(time, disp, n);
 
   // the loop centred by its own means and closed by its first sample, as the

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "analysis/RuntimeError.h"
 #include "common/NumberText.h"
+#include "common/NumericValue.h"
 
 namespace hystrel {
 namespace {
@@ -219,6 +222,84 @@ TEST(CalculateIndices, ZeroDenominatorsAreReported) {
     EXPECT_EQ(std::string(failure.what()),
               "The elastic energy at the peaks of the average cycle is zero, so heq cannot be "
               "computed. Check the load and displacement columns and their coefficients.");
+  }
+}
+
+// The extremes of a cycle are what taking its samples one after the other
+// keeps: each replaced in single precision whenever a value reaches it, a
+// failure for the first value met beyond single precision. Random cycles of
+// every length up to 9 steps with zeros of both signs, ties, values beyond
+// the starting extremes of +-999999, and values too large.
+TEST(CalculateIndices, CycleExtremesAreWhatOneSampleAfterTheOtherKeeps) {
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> pick(0, 11);
+  const auto value = [&]() -> double {
+    switch (pick(random)) {
+      case 0:
+        return 0.0;
+      case 1:
+        return -0.0;
+      case 2:
+        return -3e6;
+      case 3:
+        return 2.5e6;
+      case 4:
+        return pick(random) == 0 ? 1e39 : 7.0;
+      case 5:
+        return pick(random) == 0 ? -1e39 : -7.0;
+      default:
+        return static_cast<double>(pick(random)) - 5.5;
+    }
+  };
+  const auto text = [](const SeriesExtremes& x) {
+    std::string all;
+    for (const float v : {x.LoadMax, x.LoadMin, x.DispMax, x.DispMin})
+      all += std::to_string(std::bit_cast<std::uint32_t>(v)) + " ";
+    return all;
+  };
+  for (int trial = 0; trial < 20000; ++trial) {
+    const std::size_t step = 1 + static_cast<std::size_t>(trial % 9);
+    SampleSeries series;
+    series.Time.assign(step + 2, 0.0);
+    series.Load = {0.0};
+    series.Disp = {0.0};
+    for (std::size_t s = 1; s <= step + 1; ++s) {
+      series.Load.push_back(trial % 3 == 0 ? -4e6 + value() : value());
+      series.Disp.push_back(value());
+    }
+    // one sample after the other
+    std::string expected;
+    try {
+      SeriesExtremes x;
+      x.LoadMax = x.DispMax = -999999.0f;
+      x.LoadMin = x.DispMin = 999999.0f;
+      const auto single = [](double v, const char* what) {
+        float f = 0.0f;
+        if (!ToSingle(v, f)) throw std::runtime_error(what);
+        return f;
+      };
+      for (std::size_t s = 1; s <= step; ++s) {
+        const double d = series.Disp[s], l = series.Load[s];
+        if (static_cast<double>(x.DispMax) <= d) x.DispMax = single(d, "displacement");
+        if (static_cast<double>(x.LoadMax) <= l) x.LoadMax = single(l, "load");
+        if (static_cast<double>(x.DispMin) >= d) x.DispMin = single(d, "displacement");
+        if (static_cast<double>(x.LoadMin) >= l) x.LoadMin = single(l, "load");
+      }
+      expected = text(x);
+    } catch (const std::runtime_error& failure) {
+      expected = std::string("The ") + failure.what() +
+                 " of the average cycle is too large to compute (overflow). Check the "
+                 "coefficients and the columns.";
+    }
+    std::string found;
+    try {
+      SeriesExtremes x;
+      FindCycleExtremes(series, step, x);
+      found = text(x);
+    } catch (const AnalysisFailure& failure) {
+      found = failure.what();
+    }
+    ASSERT_EQ(found, expected) << trial;
   }
 }
 

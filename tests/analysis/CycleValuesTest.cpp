@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/CycleTable.h"
+#include "common/NumericValue.h"
 #include "support/Recording.h"
 #include "support/TempDir.h"
 
@@ -85,6 +90,65 @@ TEST(ValuesOfLoop, WhatCannotBeComputedIsNothing) {
   sameTime.time[3] = sameTime.time[2];
   EXPECT_FALSE(sameTime.Values().vmax);
   EXPECT_TRUE(sameTime.Values().keq);
+}
+
+// The extremes and the largest rate of a loop are what taking its samples
+// one after the other keeps: std::max and std::min over the values (a zero
+// is the first met), and Vmax replaced in single precision whenever the
+// next rate is above it. Random loops of every length up to 9 samples (odd
+// and even tails), with zeros of both signs, ties, a rate beyond single
+// precision and two samples at one time among them.
+TEST(ValuesOfLoop, ExtremesAndRateAreWhatOneSampleAfterTheOtherKeeps) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> pick(0, 9);
+  const auto value = [&]() -> double {
+    switch (pick(random)) {
+      case 0:
+        return 0.0;
+      case 1:
+        return -0.0;
+      case 2:
+        return 1e-300;
+      default:
+        return static_cast<double>(pick(random)) - 4.5;
+    }
+  };
+  for (int trial = 0; trial < 20000; ++trial) {
+    const std::size_t n = 1 + static_cast<std::size_t>(trial % 9);
+    std::vector<double> time{0.0}, load{0.0}, disp{0.0};
+    for (std::size_t s = 1; s <= n; ++s) {
+      time.push_back(static_cast<double>(s) * (trial % 7 == 0 ? 1e-40 : 0.5));
+      load.push_back(value());
+      disp.push_back(value());
+    }
+    if (trial % 11 == 0 && n >= 2) time[n] = time[n - 1];
+    SampleSeries work;
+    const LoopValues loop = ValuesOfLoop(time.data(), load.data(), disp.data(), n, work);
+    double loadMax = load[1], loadMin = load[1], dispMax = disp[1], dispMin = disp[1];
+    std::optional<float> vmax = 0.0f;
+    for (std::size_t s = 2; s <= n; ++s) {
+      loadMax = std::max(loadMax, load[s]);
+      loadMin = std::min(loadMin, load[s]);
+      dispMax = std::max(dispMax, disp[s]);
+      dispMin = std::min(dispMin, disp[s]);
+      const double dt = time[s] - time[s - 1];
+      const double rate = std::fabs((disp[s] - disp[s - 1]) / dt);
+      float single = 0.0f;
+      if (!vmax) continue;
+      if (dt == 0.0 || (static_cast<double>(*vmax) < rate && !ToSingle(rate, single))) {
+        vmax.reset();
+      } else if (static_cast<double>(*vmax) < rate) {
+        vmax = single;
+      }
+    }
+    const auto same = [](double a, double b) {
+      return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    };
+    ASSERT_TRUE(same(loop.LoadMax, loadMax) && same(loop.LoadMin, loadMin)) << trial;
+    ASSERT_TRUE(same(loop.DispMax, dispMax) && same(loop.DispMin, dispMin)) << trial;
+    ASSERT_EQ(loop.vmax.has_value(), vmax.has_value()) << trial;
+    if (vmax) ASSERT_TRUE(same(*loop.vmax, *vmax)) << trial;
+  }
 }
 
 TEST(SpreadOf, MeanSdCvMinMaxLeavingOutNothing) {

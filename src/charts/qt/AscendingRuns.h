@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "charts/qt/PixelMapping.h"
+#include "common/ValueSpan.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,24 +22,7 @@ namespace hystrel {
 inline constexpr std::size_t kPointsForRuns = 4096;
 inline constexpr std::size_t kBarsForRuns = 64;
 
-// The least and the greatest of some numbers.
-struct ValueSpan {
-  double Least;
-  double Greatest;
-};
-
 namespace ascending_runs {
-
-#if defined(__SSE2__)
-// The span of the two lanes of a least and a greatest register.
-inline ValueSpan SpanOfLanes(__m128d least, __m128d greatest) {
-  double lanes[2];
-  _mm_storeu_pd(lanes, least);
-  const double low = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
-  _mm_storeu_pd(lanes, greatest);
-  return {low, lanes[0] > lanes[1] ? lanes[0] : lanes[1]};
-}
-#endif
 
 // Over [from, end): whether each x is at most the next one (which needs
 // end < the count of xs) and each y is a number; the span of the ys widened.
@@ -115,28 +99,6 @@ std::size_t ForEachSafeAscendingPiece(const double* xs, const double* ys, std::s
     from = end;
   }
   return from;
-}
-
-// The least and the greatest of some numbers, none of them not a number
-// (count at least 1).
-inline ValueSpan SpanOf(const double* values, std::size_t count) {
-  ValueSpan span{values[0], values[0]};
-  std::size_t k = 1;
-#if defined(__SSE2__)
-  __m128d least = _mm_set1_pd(values[0]);
-  __m128d greatest = least;
-  for (; k + 2 <= count; k += 2) {
-    const __m128d v = _mm_loadu_pd(values + k);
-    least = _mm_min_pd(least, v);
-    greatest = _mm_max_pd(greatest, v);
-  }
-  span = ascending_runs::SpanOfLanes(least, greatest);
-#endif
-  for (; k < count; ++k) {
-    span.Least = values[k] < span.Least ? values[k] : span.Least;
-    span.Greatest = values[k] > span.Greatest ? values[k] : span.Greatest;
-  }
-  return span;
 }
 
 // Calls run(first, end, column) for each run of points [first, end) of one
