@@ -5,10 +5,12 @@
 
 #include "BatchOptions.h"
 #include "BatchRunner.h"
+#include "common/LargeBlock.h"
 
 int main(int argc, char** argv) {
   // a file-size limit must end in "disk full", not kill the tool
   std::signal(SIGXFSZ, SIG_IGN);
+  hystrel::KeepMediumBlocksForReuse();
   const hystrel::ParsedCommandLine parsed =
       hystrel::ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (!parsed.Options) return parsed.ExitStatus;

@@ -2,6 +2,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdlib>
 
 namespace hystrel {
@@ -31,6 +35,15 @@ void* AllocateLargeBlock(std::size_t bytes) {
 
 void FreeLargeBlock(void* block) noexcept {
   std::free(block);
+}
+
+void KeepMediumBlocksForReuse() {
+#if defined(__GLIBC__)
+  // (a fixed threshold also ends glibc's own, which starts at 128 KiB and
+  // rises only with what a process has already freed)
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 }  // namespace hystrel

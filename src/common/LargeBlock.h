@@ -13,6 +13,15 @@ namespace hystrel {
 void* AllocateLargeBlock(std::size_t bytes);
 void FreeLargeBlock(void* block) noexcept;
 
+// For the same reason, memory blocks below 32 MiB (the scratch of the
+// reader's blocks, the drawing's layers and grids) are kept in the process
+// when freed, for the next block to take, instead of being mapped fresh and
+// given back each time: a run allocates and frees such blocks again and
+// again. Blocks beyond (the series) come and go as before. Called once, at
+// the start of main; where the C library has no such setting it does
+// nothing.
+void KeepMediumBlocksForReuse();
+
 template <typename T>
 struct LargeBlockAllocator {
   using value_type = T;

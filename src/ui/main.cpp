@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "common/LargeBlock.h"
 #include "ui/CommandLine.h"
 #include "ui/FontSetup.h"
 #include "ui/MainWindow.h"
@@ -28,6 +29,7 @@ QStringList Arguments(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   // a file-size limit must end in "disk full", not kill the program
   std::signal(SIGXFSZ, SIG_IGN);
+  hystrel::KeepMediumBlocksForReuse();
   QCoreApplication::setApplicationName(QStringLiteral("hystrel"));
   // --help and --version answer before any window, so without a display too
   const auto early = hystrel::ui::ReadCommandLine(Arguments(argc, argv), false);

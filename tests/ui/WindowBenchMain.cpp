@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "WindowDriver.h"
+#include "common/LargeBlock.h"
 #include "ui/FontSetup.h"
 #include "ui/MainWindow.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  hystrel::KeepMediumBlocksForReuse();  // as the program does
   QApplication application(argc, argv);
   hystrel::ui::InstallFontSubstitutions();
   const QString data = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
