@@ -27,7 +27,8 @@ ChartCapture::ChartCapture(QSize size) {
 }
 
 ChartCapture::~ChartCapture() {
-  WaitForBackground();
+  // (waits without taking a failure of the recording, which no one asks for)
+  if (background_.valid()) background_.wait();
 }
 
 void ChartCapture::Resize(QSize size) {
