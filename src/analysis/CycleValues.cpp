@@ -44,13 +44,13 @@ std::optional<float> LargestRate(const double* time, const double* disp, std::si
   _mm_storeu_pd(both, lanes);
   largest = std::max(both[0], both[1]);
 #endif
+  if (still) return std::nullopt;
   for (; s <= n; ++s) {
     const double dt = time[s] - time[s - 1];
-    still = still || dt == 0.0;
+    if (dt == 0.0) return std::nullopt;  // (not divided by: a quotient that is no number)
     const double rate = std::fabs((disp[s] - disp[s - 1]) / dt);
     if (rate > largest) largest = rate;
   }
-  if (still) return std::nullopt;
   float vmax = 0.0f;
   if (largest > 0.0 && !ToSingle(largest, vmax)) return std::nullopt;
   return vmax;
