@@ -399,11 +399,12 @@ void MainWindow::OnStart() {
   try {
     runSettings_ = settings_;  // what the charts and the Cycles window show is this run's
     const RunOutcome outcome = AnalysisRun(runSettings_, *this).Run();
+    if (!outcome.NoInput) cyclesWindow_->ShowOutcome(outcome, runSettings_.Units);
     // the recordings that exports draw from are made while the window waits
-    // for the user
+    // for the user (after the Cycles window has what it shows, which would
+    // otherwise share the cores with them)
     for (ChartWidget* chart : {loadDispChart_, loadTimeChart_, dispTimeChart_})
       chart->RecordInBackground();
-    if (!outcome.NoInput) cyclesWindow_->ShowOutcome(outcome, runSettings_.Units);
     if (outcome.Failed()) {
       ShowExclamation(this, Text(outcome.Message), QString::fromLatin1(kErrorCaption),
                       Text(outcome.Detail));
