@@ -10,14 +10,19 @@ namespace {
 // both in turn. Shorter batches are not worth a thread.
 constexpr std::size_t kBatchForThread = 100'000;
 
-// The arrays of a drawing that waits and whose arrays are not held: copies.
-struct CopiedArrays {
-  std::vector<double> Xs, Ys;
+// The arrays a waiting drawing draws from: the caller's own while they are
+// held, copies otherwise (Owner keeps the copies).
+struct KeptArrays {
+  const double* Xs;
+  const double* Ys;
+  std::shared_ptr<const void> Owner;
 };
 
-std::shared_ptr<const CopiedArrays> Copy(const double* xs, const double* ys, std::size_t count) {
-  return std::make_shared<const CopiedArrays>(
-      CopiedArrays{std::vector<double>(xs, xs + count), std::vector<double>(ys, ys + count)});
+KeptArrays Keep(const double* xs, const double* ys, std::size_t count, bool held) {
+  if (held) return {xs, ys, nullptr};
+  const auto copies = std::make_shared<const std::pair<std::vector<double>, std::vector<double>>>(
+      std::vector<double>(xs, xs + count), std::vector<double>(ys, ys + count));
+  return {copies->first.data(), copies->second.data(), copies};
 }
 
 }  // namespace
@@ -124,13 +129,8 @@ void ChartCapture::Polyline(const double* xs, const double* ys, std::size_t coun
   drawn_ = true;
   if (!RecordsAtOnce()) {
     image_.Polyline(xs, ys, count, colour);
-    if (held_) {
-      waiting_.push_back([=](ChartRecording& r) { r.Polyline(xs, ys, count, colour); });
-    } else {
-      waiting_.push_back([=, copied = Copy(xs, ys, count)](ChartRecording& r) {
-        r.Polyline(copied->Xs.data(), copied->Ys.data(), count, colour);
-      });
-    }
+    waiting_.push_back([kept = Keep(xs, ys, count, held_ != nullptr), count, colour](
+                           ChartRecording& r) { r.Polyline(kept.Xs, kept.Ys, count, colour); });
     return;
   }
   if (count < kBatchForThread) {
@@ -150,13 +150,10 @@ void ChartCapture::Bars(const double* xs, const double* ys, std::size_t count, C
   image_.Bars(xs, ys, count, colour);
   if (RecordsAtOnce()) {
     recording_.Bars(xs, ys, count, colour);
-  } else if (held_) {
-    waiting_.push_back([=](ChartRecording& r) { r.Bars(xs, ys, count, colour); });
-  } else {
-    waiting_.push_back([=, copied = Copy(xs, ys, count)](ChartRecording& r) {
-      r.Bars(copied->Xs.data(), copied->Ys.data(), count, colour);
-    });
+    return;
   }
+  waiting_.push_back([kept = Keep(xs, ys, count, held_ != nullptr), count,
+                      colour](ChartRecording& r) { r.Bars(kept.Xs, kept.Ys, count, colour); });
 }
 
 void ChartCapture::BarGroups(const BarGroup* groups, std::size_t count) {
@@ -167,18 +164,16 @@ void ChartCapture::BarGroups(const BarGroup* groups, std::size_t count) {
     recording_.BarGroups(groups, count);
     return;
   }
-  std::vector<BarGroup> kept(groups, groups + count);
-  std::vector<std::shared_ptr<const CopiedArrays>> copies;
-  if (!held_) {
-    // the groups pointed at copies of their arrays
-    for (BarGroup& group : kept) {
-      copies.push_back(Copy(group.Xs, group.Ys, group.Count));
-      group.Xs = copies.back()->Xs.data();
-      group.Ys = copies.back()->Ys.data();
-    }
+  std::vector<BarGroup> waiting(groups, groups + count);
+  std::vector<std::shared_ptr<const void>> owners;
+  for (BarGroup& group : waiting) {
+    KeptArrays kept = Keep(group.Xs, group.Ys, group.Count, held_ != nullptr);
+    group.Xs = kept.Xs;
+    group.Ys = kept.Ys;
+    if (kept.Owner) owners.push_back(std::move(kept.Owner));
   }
-  waiting_.push_back([kept = std::move(kept), copies = std::move(copies)](ChartRecording& r) {
-    r.BarGroups(kept.data(), kept.size());
+  waiting_.push_back([waiting = std::move(waiting), owners = std::move(owners)](ChartRecording& r) {
+    r.BarGroups(waiting.data(), waiting.size());
   });
 }
 

@@ -49,7 +49,8 @@ class ImageSurface final : public ChartSurface {
   // Draws the line between two fractional pixel positions, clipping it in
   // double precision first when an end lies far outside the image.
   void DrawLine(PixelCanvas& canvas, const PixelLine& line, std::uint32_t colour) const;
-  // A trace from the point (fromX, fromY) on, reduced per pixel column.
+  // A trace from the point (fromX, fromY) on: a history run by run, a loop
+  // line by line, anything else reduced per pixel column.
   void DrawPolyline(PixelCanvas& canvas, double fromX, double fromY, const double* xs,
                     const double* ys, std::size_t count, std::uint32_t colour) const;
   // Bars of one colour, reduced per pixel column.
