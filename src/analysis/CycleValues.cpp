@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "analysis/AverageCycle.h"
 #include "analysis/RuntimeError.h"
 #include "common/NumberText.h"
