@@ -130,10 +130,14 @@ RunOutcome AnalysisRun::Run() {
     outcome.CycleStep = cycles.CycleStep;
     outcome.CycleCount = cycles.CycleCount;
     view_.Yield();
+    DrawLayer2(charts, series, cycles.CycleStarts, step, cycles.CycleCount);
+    heldByCharts.End();  // what follows is drawn from the average's own series
     // The cycle report and the levels only read the series, which the run
-    // leaves as it was read: they are found beside the bars and the average,
-    // each on a thread of its own where one is to be had (sharing its work
-    // with threads of its own), and waited for before the result is written.
+    // leaves as it was read: they are found beside the average, each on a
+    // thread of its own where one is to be had (sharing its work with threads
+    // of its own), and waited for before the result is written. The bars
+    // come first: drawn with the two beside them on the same cores, each of
+    // the three waits for the others' slowest thread.
     const auto launch =
         ThreadsFor(settings_.Threads) > 1 ? std::launch::async : std::launch::deferred;
     std::future<CycleReport> reportFound = std::async(launch, [&] {
@@ -145,8 +149,6 @@ RunOutcome AnalysisRun::Run() {
         return FindLevels(series, cycles.SignChanges, settings_.LevelTolerance, settings_.Threads);
       });
     }
-    DrawLayer2(charts, series, cycles.CycleStarts, step, cycles.CycleCount);
-    heldByCharts.End();  // what follows is drawn from the average's own series
 
     outcome.Stage = RunStage::Averaging;
     view_.SetStatus("Data averaging...");
