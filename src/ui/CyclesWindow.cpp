@@ -188,11 +188,11 @@ CyclesWindow::CyclesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   ShowOutcome(none);
 }
 
-void CyclesWindow::ShowOutcome(const RunOutcome& outcome, const UnitLabels& units) {
+void CyclesWindow::ShowOutcome(RunOutcome outcome, const UnitLabels& units) {
   outcome_.reset();
   units_ = units;
   highlighted_ = 0;
-  if (outcome.Completed) outcome_ = outcome;
+  if (outcome.Completed) outcome_ = std::move(outcome);
   if (!outcome_) {
     heading_->setText(outcome.Failed()
                           ? QStringLiteral("The last run did not finish, so there are no cycles "
@@ -201,7 +201,7 @@ void CyclesWindow::ShowOutcome(const RunOutcome& outcome, const UnitLabels& unit
                           : QStringLiteral("No run has finished yet: choose a data file and "
                                            "press Start."));
   } else {
-    const CycleReport& report = outcome.Cycles;
+    const CycleReport& report = outcome_->Cycles;
     QString band;
     if (report.BandChosen && report.NoiseBand == 0.0) {
       band = QStringLiteral("; the record needs no noise band: every sign change counts");
@@ -215,10 +215,10 @@ void CyclesWindow::ShowOutcome(const RunOutcome& outcome, const UnitLabels& unit
     heading_->setText(
         QStringLiteral("%1: %2 cycles, CycleStep %3 samples, Period %4, measured period %5 "
                        "(mean time from one cycle start to the next)%6")
-            .arg(QString::fromStdString(outcome.InputPath))
-            .arg(outcome.CycleCount)
-            .arg(outcome.CycleStep)
-            .arg(QString::fromStdString(outcome.PeriodText),
+            .arg(QString::fromStdString(outcome_->InputPath))
+            .arg(outcome_->CycleCount)
+            .arg(outcome_->CycleStep)
+            .arg(QString::fromStdString(outcome_->PeriodText),
                  QString::fromStdString(DoubleText(report.MeasuredPeriod)), band));
   }
   QStringList warnings;

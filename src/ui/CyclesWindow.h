@@ -33,8 +33,9 @@ class CyclesWindow final : public QWidget {
   explicit CyclesWindow(QWidget* parent = nullptr);
 
   // Shows how a run ended: a finished run's cycles, or why there are none.
-  // The units label the charts' axes.
-  void ShowOutcome(const RunOutcome& outcome, const UnitLabels& units = {});
+  // The units label the charts' axes. A finished run's outcome is kept
+  // (moved in, its cycles need not be copied).
+  void ShowOutcome(RunOutcome outcome, const UnitLabels& units = {});
 
   // The boxes of the cycle finding, read by the main window at every change.
   QLineEdit* NoiseBandBox() const { return noiseBand_; }

@@ -398,17 +398,17 @@ void MainWindow::OnStart() {
   if (!settings_.InputPath.empty()) ClearBoxes({vmaxBox_, keqBox_, heqBox_, periodBox_});
   try {
     runSettings_ = settings_;  // what the charts and the Cycles window show is this run's
-    const RunOutcome outcome = AnalysisRun(runSettings_, *this).Run();
-    if (!outcome.NoInput) cyclesWindow_->ShowOutcome(outcome, runSettings_.Units);
+    RunOutcome outcome = AnalysisRun(runSettings_, *this).Run();
+    const bool failed = outcome.Failed();
+    const QString message = Text(outcome.Message);
+    const QString detail = Text(outcome.Detail);
+    if (!outcome.NoInput) cyclesWindow_->ShowOutcome(std::move(outcome), runSettings_.Units);
     // the recordings that exports draw from are made while the window waits
     // for the user (after the Cycles window has what it shows, which would
     // otherwise share the cores with them)
     for (ChartWidget* chart : {loadDispChart_, loadTimeChart_, dispTimeChart_})
       chart->RecordInBackground();
-    if (outcome.Failed()) {
-      ShowExclamation(this, Text(outcome.Message), QString::fromLatin1(kErrorCaption),
-                      Text(outcome.Detail));
-    }
+    if (failed) ShowExclamation(this, message, QString::fromLatin1(kErrorCaption), detail);
   } catch (const RunCancelled&) {
     // Exit or the close box during the run: it has unwound and closed its file
   } catch (const std::exception& failure) {
