@@ -132,6 +132,11 @@ RunOutcome AnalysisRun::Run() {
     view_.Yield();
     DrawLayer2(charts, series, cycles.CycleStarts, step, cycles.CycleCount);
     heldByCharts.End();  // what follows is drawn from the average's own series
+
+    // (the window paints the bars and the stage before the cores are taken)
+    outcome.Stage = RunStage::Averaging;
+    view_.SetStatus("Data averaging...");
+    view_.Yield();
     // The cycle report and the levels only read the series, which the run
     // leaves as it was read: they are found beside the average, each on a
     // thread of its own where one is to be had (sharing its work with threads
@@ -149,10 +154,6 @@ RunOutcome AnalysisRun::Run() {
         return FindLevels(series, cycles.SignChanges, settings_.LevelTolerance, settings_.Threads);
       });
     }
-
-    outcome.Stage = RunStage::Averaging;
-    view_.SetStatus("Data averaging...");
-    view_.Yield();
     // The average cycle goes into a series of its own: the series stays as
     // it was read, for the charts that hold its traces and bars.
     SampleSeries average;
