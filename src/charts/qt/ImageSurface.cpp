@@ -17,8 +17,9 @@ std::uint32_t PixelColour(Colour colour) {
   return qRgb(colour->Red, colour->Green, colour->Blue);
 }
 
-// Traces this long are drawn by all cores.
-constexpr std::size_t kPointsForThreads = std::size_t{1} << 20;
+// Traces this long are drawn by all cores: a layer of a chart's size costs
+// about as much as drawing a few thousand points.
+constexpr std::size_t kPointsForThreads = std::size_t{1} << 16;
 
 // Draws a trace as a polyline, keeping of each run of consecutive points in
 // one pixel column only the first, the lowest, the highest and the last.
