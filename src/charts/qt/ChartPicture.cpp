@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "charts/qt/FittingTicks.h"
 #include "charts/qt/PixelMapping.h"
 
 namespace hystrel {
@@ -33,21 +34,6 @@ AxisRange Ordered(double a, double b) {
   return a <= b ? AxisRange{a, b} : AxisRange{b, a};
 }
 
-// Ticks whose labels fit side by side: the most that leave a label's width
-// and some room between neighbours.
-AxisTicks FittingXTicks(const AxisRange& range, int width, const QFontMetricsF& metrics) {
-  for (int count = std::clamp(width / 60, 2, 10); count >= 2; --count) {
-    AxisTicks ticks = TicksFor(range.Low, range.High, count);
-    double widest = 0.0;
-    for (const double value : ticks.Values) {
-      widest = std::max(widest, metrics.horizontalAdvance(Text(TickLabel(value, ticks.Step))));
-    }
-    const auto spaces = static_cast<double>(std::max<std::size_t>(ticks.Values.size(), 1));
-    if (count == 2 || widest + 12.0 <= width / spaces) return ticks;
-  }
-  return {};
-}
-
 }  // namespace
 
 QFont PictureFont() {
@@ -64,7 +50,9 @@ ChartPicture::ChartPicture(const ChartCapture& chart, ChartTitles titles)
   const ChartRecording& recording = chart_.Recording();
   const QSize plotSize(recording.Width(), recording.Height());
   const WorldWindow& window = recording.Window();
-  xTicks_ = FittingXTicks(Ordered(window.XLeft, window.XRight), plotSize.width(), metrics);
+  const AxisRange x = Ordered(window.XLeft, window.XRight);
+  xTicks_ = FittingTicks(x.Low, x.High, plotSize.width(), std::clamp(plotSize.width() / 60, 2, 10),
+                         metrics);
   const AxisRange y = Ordered(window.YBottom, window.YTop);
   yTicks_ = TicksFor(y.Low, y.High, std::clamp(plotSize.height() / (2 * line_), 2, 8));
 

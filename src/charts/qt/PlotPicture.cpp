@@ -1,11 +1,13 @@
 #include "charts/qt/PlotPicture.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 
 #include "charts/Ticks.h"
+#include "charts/qt/FittingTicks.h"
 #include "charts/qt/PixelMapping.h"
 
 namespace hystrel {
@@ -51,7 +53,6 @@ void PaintPlot(QPainter& painter, QSize size, const QFont& font, const PlotConte
     for (const double y : curve.Y) ys.Take(y);
   }
   const Range x = xs.Padded(), y = ys.Padded();
-  const AxisTicks xTicks = TicksFor(x.Low, x.High, kMaxTicks);
   const AxisTicks yTicks = TicksFor(y.Low, y.High, kMaxTicks - 2);
 
   // the plot area leaves room for the title, the tick labels and the axis titles
@@ -67,6 +68,10 @@ void PaintPlot(QPainter& painter, QSize size, const QFont& font, const PlotConte
     painter.restore();
     return;
   }
+  // a narrow plot of a long axis (ten thousand cycles, say) gets fewer
+  // ticks rather than labels that run into each other
+  const AxisTicks xTicks =
+      FittingTicks(x.Low, x.High, area.width(), kMaxTicks, QFontMetricsF(metrics));
   const PixelMapping map({x.Low, y.High, x.High, y.Low}, area.width(), area.height());
   const auto at = [&](double px, double py) {
     return QPointF(area.left() + map.X(px), area.top() + map.Y(py));
