@@ -117,6 +117,9 @@ RunOutcome AnalysisRun::Run() {
     DrawLayer1(charts, series, extremes, amplitudes, yield);
   } catch (const RuntimeError& error) {
     return failGuarded(kDataErrorMessage, error);
+  } catch (const std::bad_alloc&) {
+    return failGuarded(kDataErrorMessage,
+                       RuntimeError(error_number::kOutOfMemory, "out of memory"));
   }
 
   try {
@@ -143,14 +146,13 @@ RunOutcome AnalysisRun::Run() {
     // of its own), and waited for before the result is written. The bars
     // come first: drawn with the two beside them on the same cores, each of
     // the three waits for the others' slowest thread.
-    const auto launch =
-        ThreadsFor(settings_.Threads) > 1 ? std::launch::async : std::launch::deferred;
-    std::future<CycleReport> reportFound = std::async(launch, [&] {
+    const bool ownThreads = ThreadsFor(settings_.Threads) > 1;
+    std::future<CycleReport> reportFound = StartBeside(ownThreads, [&] {
       return BeginReport(series, cycles, settings_.MeasureEveryCycle, settings_.Threads);
     });
     std::future<std::optional<LevelReport>> levelsFound;
     if (settings_.FindLevels) {
-      levelsFound = std::async(launch, [&]() -> std::optional<LevelReport> {
+      levelsFound = StartBeside(ownThreads, [&]() -> std::optional<LevelReport> {
         return FindLevels(series, cycles.SignChanges, settings_.LevelTolerance, settings_.Threads);
       });
     }
@@ -221,10 +223,7 @@ RunOutcome AnalysisRun::Run() {
                     "the file.",
                 error.Number(), error.what());
   } catch (const std::bad_alloc&) {
-    return fail(
-        "There is not enough memory to analyse this file. Close other programs and "
-        "start again.",
-        error_number::kOutOfMemory);
+    return fail(kOutOfMemoryMessage, error_number::kOutOfMemory);
   }
 
   view_.SetStatus("Finish");

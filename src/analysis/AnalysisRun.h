@@ -43,6 +43,8 @@ struct RunOutcome {
 
 inline constexpr const char* kOutputBusyMessage =
     "This output data file has been opened by another application. (";
+inline constexpr const char* kOutOfMemoryMessage =
+    "There is not enough memory to analyse this file. Close other programs and start again.";
 inline constexpr const char* kDataErrorMessage =
     "This file includes error data or you may mistake column or skip indication. (";
 

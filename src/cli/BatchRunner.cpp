@@ -4,6 +4,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -62,7 +64,12 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
   RunOutcome outcome = AnalysisRun(std::move(settings), view).Run();
   // the charts of a failed run are not written
   if (outcome.Completed && writer) {
-    const std::string failure = writer->Write(options.ChartsFolder, path, options.Settings.Units);
+    std::string failure;
+    try {
+      failure = writer->Write(options.ChartsFolder, path, options.Settings.Units);
+    } catch (const std::bad_alloc&) {
+      failure = "not enough memory to draw the charts";
+    }
     if (!failure.empty()) {
       outcome.Completed = false;
       outcome.Stage = RunStage::Writing;
@@ -88,6 +95,27 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
 }
 
 namespace {
+
+// AnalyseFile on a worker thread: a failure it does not report itself (no
+// memory left for the tables it writes, say) becomes this file's failed
+// outcome instead of ending the whole batch.
+RunOutcome AnalyseFileGuarded(const std::string& path, const BatchOptions& options,
+                              const ChartModule* charts) {
+  const auto failed = [&](const std::string& message, std::optional<int> number) {
+    RunOutcome outcome;
+    outcome.InputPath = path;
+    outcome.Message = message;
+    outcome.ErrorNumber = number;
+    return outcome;
+  };
+  try {
+    return AnalyseFile(path, options, charts);
+  } catch (const std::bad_alloc&) {
+    return failed(kOutOfMemoryMessage, error_number::kOutOfMemory);
+  } catch (const std::exception& failure) {
+    return failed(std::string("The analysis stopped: ") + failure.what(), std::nullopt);
+  }
+}
 
 RunOutcome SharedResultRefusal(const std::string& path, const std::string& earlierPath) {
   RunOutcome outcome;
@@ -171,7 +199,7 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
   const auto work = [&] {
     for (std::size_t k = next++; k < fileCount; k = next++) {
       if (sharing[k]) continue;
-      RunOutcome outcome = AnalyseFile(options.Files[k], shared, charts);
+      RunOutcome outcome = AnalyseFileGuarded(options.Files[k], shared, charts);
       const std::lock_guard lock(mutex);
       outcomes[k] = std::move(outcome);
       done[k] = true;
@@ -179,7 +207,16 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
     }
   };
   std::vector<std::jthread> workers;
-  for (unsigned j = 0; j < jobs; ++j) workers.emplace_back(work);
+  workers.reserve(jobs);
+  for (unsigned j = 0; j < jobs; ++j) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: fewer analyse the files
+    }
+  }
+  // with none at all, the files are analysed here, and reported after
+  if (workers.empty()) work();
 
   // Reports follow the order of the arguments, each as soon as it and all
   // before it are done.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -37,11 +38,14 @@ void ForEachChunk(std::size_t count, unsigned threads, const std::function<void(
   };
   std::vector<std::thread> helpers;
   const std::size_t wanted = std::min<std::size_t>(std::max(1u, threads), count);
+  helpers.reserve(wanted);  // (before any thread runs: a failure here leaves none to join)
   for (std::size_t k = 1; k < wanted; ++k) {
     try {
       helpers.emplace_back(takeChunks, false);
     } catch (const std::system_error&) {
       break;  // no more threads to be had: fewer do the same work
+    } catch (const std::bad_alloc&) {
+      break;  // nor memory for one more
     }
   }
   takeChunks(true);

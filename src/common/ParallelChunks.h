@@ -2,6 +2,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <future>
+#include <system_error>
+#include <type_traits>
+#include <utility>
 
 namespace hystrel {
 
@@ -20,6 +24,21 @@ void ForEachChunk(std::size_t count, unsigned threads, const std::function<void(
 // and calls work(slice, first, end) for each, as ForEachChunk does.
 void ForEachSlice(std::size_t count, std::size_t slices, unsigned threads,
                   const std::function<void(std::size_t, std::size_t, std::size_t)>& work);
+
+// Starts `work` on a thread of its own when one is wanted and the system
+// has one to give; otherwise the work is done on the thread that asks the
+// future for its result, when it asks. The result is the same either way.
+template <typename Work>
+std::future<std::invoke_result_t<Work&>> StartBeside(bool ownThread, Work work) {
+  if (ownThread) {
+    try {
+      // (given a copy: the work is still here if no thread starts)
+      return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+    }
+  }
+  return std::async(std::launch::deferred, std::move(work));
+}
 
 // The number of slices of at most `size` items that count items need.
 inline std::size_t SlicesOf(std::size_t count, std::size_t size) {

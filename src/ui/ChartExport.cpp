@@ -61,7 +61,20 @@ void ExportRunCharts(QWidget* parent, const RunCaptures& charts, const AnalysisS
                     QString::fromLatin1(kProgramTitle));
     return;
   }
-  const RunChartPictures pictures(charts, run.InputPath, run.Units);
+  // the pictures draw from the charts' recordings, which a lack of memory
+  // may have left unfinished
+  std::unique_ptr<const RunChartPictures> made;
+  try {
+    made = std::make_unique<const RunChartPictures>(charts, run.InputPath, run.Units);
+  } catch (const std::exception& failure) {
+    ShowExclamation(parent,
+                    QStringLiteral("The charts could not be prepared for export, most likely for "
+                                   "want of memory. Close other programs, start the run again "
+                                   "and export then."),
+                    QString::fromLatin1(kProgramTitle), QString::fromLocal8Bit(failure.what()));
+    return;
+  }
+  const RunChartPictures& pictures = *made;
   const QFileInfo data(QString::fromStdString(run.InputPath));
   ExportWithDialog(parent,
                    QStringLiteral("The three charts of %1: load against displacement, load and "

@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
+#include <new>
+#include <string>
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/RuntimeError.h"
@@ -413,7 +415,15 @@ void MainWindow::OnStart() {
     // Exit or the close box during the run: it has unwound and closed its file
   } catch (const std::exception& failure) {
     statusLine_->clear();
-    ShowExclamation(this, Text(failure.what()), QString::fromLatin1(kErrorCaption));
+    const std::string message = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr
+                                    ? std::string(kOutOfMemoryMessage)
+                                    : std::string(failure.what());
+    // the Cycles window no longer shows an earlier run's cycles as this one's
+    RunOutcome failed;
+    failed.InputPath = runSettings_.InputPath;
+    failed.Message = message;
+    cyclesWindow_->ShowOutcome(std::move(failed));
+    ShowExclamation(this, Text(message), QString::fromLatin1(kErrorCaption));
   }
   QApplication::restoreOverrideCursor();
   runInProgress_ = false;

@@ -6,7 +6,7 @@
 #
 # Usage: fault_test.sh CASE HYSTREL_CLI DATA_FILE
 #   CASE: disk-full-probe disk-full-result read-only-folder immutable-result
-#         file-size-limit memory-limit kill-points permissions
+#         file-size-limit memory-limit kill-points permissions thread-limit
 #
 # After every failure the result path must hold exactly what it held before
 # the run (absent stays absent); after a kill, that or the complete result.
@@ -288,6 +288,42 @@ permissions)
   [ -e "$work/lab/run.pda" ] && fail "no result, folder not writable: a file appeared"
 
   expect_eq "data file unchanged" "$(sha256sum <"$work/lab/run.csv")" "$data_hash"
+  ;;
+thread-limit)
+  # The system gives no thread, or only the first two: the tool does the same
+  # work on the threads it has, with the same results and no crash.
+  command -v strace >/dev/null || skip "no strace on this machine"
+  mkdir -p "$work/disk"
+  # long enough to be read in many blocks: 500 cycles of 400 samples
+  awk 'BEGIN { pi = 3.14159265358979; print "time,step,temp,load,disp";
+               for (i = 1; i <= 200000; i++) {
+                 p = 2 * pi * (i - 0.6) / 400;
+                 printf "%.3f,%d,20.0,%.2f,%.3f\r\n", (i - 1) * 0.01, i, 52.3 * sin(p), 4.1 * sin(p - 0.35) } }' \
+    >"$work/disk/run.csv"
+  data_hash=$(sha256sum <"$work/disk/run.csv")
+  # analyses with every table and the charts; keeps what it wrote in $work/$1
+  analyse() {
+    local name=$1
+    shift
+    rm -rf "$work/disk/charts" && mkdir "$work/disk/charts"
+    "$@" "$cli" --skip-lines 1 --threads 4 --cycles --levels --charts "$work/disk/charts" \
+      "$work/disk/run.csv" >"$work/out" 2>"$work/err"
+    status=$?
+    mkdir "$work/$name"
+    cp "$work/out" "$work/disk/"run-*.csv "$work/disk/charts/"* "$work/$name/"
+    tail -n +2 "$work/disk/run.pda" >"$work/$name/run.pda"
+  }
+  analyse with-threads
+  expect_eq "with threads: status" "$status" 0
+  for when in 1+ 3+; do
+    analyse "threads-from-$when" strace -f -o /dev/null -e trace=clone3,clone \
+      -e inject=clone3:error=EAGAIN:when=$when -e inject=clone:error=EAGAIN:when=$when
+    expect_eq "threads refused from call $when: status" "$status" 0
+    expect_eq "threads refused from call $when: message" "$(head -n 1 "$work/err")" ""
+    diff -r "$work/with-threads" "$work/threads-from-$when" >/dev/null ||
+      fail "threads refused from call $when: not what the run with threads wrote"
+  done
+  check_data_untouched
   ;;
 *)
   echo "unknown case: $case_name" >&2

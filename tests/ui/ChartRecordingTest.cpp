@@ -469,5 +469,43 @@ TEST(ChartCapture, ClearingLetsGoOfWhatWaits) {
   EXPECT_TRUE(capture.Recording().HasDrawing());
 }
 
+// A drawing that waits keeps the held arrays it draws from until it is
+// recorded, whatever happens to the chart in between: a resize, or a
+// recording started in the background while the arrays are held.
+TEST(ChartCapture, AWaitingDrawingKeepsTheHeldArraysItDrawsFrom) {
+  const Trace loop = Loops(50'000, 1000);
+  struct Case {
+    const char* what;
+    void (*between)(ChartCapture&);
+    void (*drawnBefore)(ChartSurface&);  // what `between` leaves drawn
+  };
+  const Case cases[] = {
+      {"a resize", [](ChartCapture& c) { c.Resize(QSize(269, 197)); }, [](ChartSurface&) {}},
+      {"a recording in the background",
+       [](ChartCapture& c) {
+         c.Point(0.5, 0.5, kRed);
+         c.RecordInBackground();
+       },
+       [](ChartSurface& s) { s.Point(0.5, 0.5, kRed); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChartRecording atOnce(269, 197);
+    c.drawnBefore(atOnce);
+    atOnce.Polyline(loop.X.data(), loop.Y.data(), loop.X.size(), std::nullopt);
+    ChartCapture capture(QSize(269, 197));
+    auto arrays = std::make_shared<Trace>(loop);
+    const std::weak_ptr<Trace> watched = arrays;
+    capture.Hold(arrays);
+    c.between(capture);
+    capture.Polyline(arrays->X.data(), arrays->Y.data(), arrays->X.size(), std::nullopt);
+    capture.Hold(nullptr);
+    arrays.reset();
+    EXPECT_FALSE(watched.expired());
+    EXPECT_EQ(Everything(capture.Recording()), Everything(atOnce));
+    EXPECT_TRUE(watched.expired());
+  }
+}
+
 }  // namespace
 }  // namespace hystrel

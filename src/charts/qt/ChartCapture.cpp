@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/ParallelChunks.h"
+
 namespace hystrel {
 namespace {
 
@@ -10,16 +12,17 @@ namespace {
 // both in turn. Shorter batches are not worth a thread.
 constexpr std::size_t kBatchForThread = 100'000;
 
-// The arrays a waiting drawing draws from: the caller's own while they are
-// held, copies otherwise (Owner keeps the copies).
+// The arrays a waiting drawing draws from, and what keeps them alive: the
+// held arrays themselves while the chart holds them, copies otherwise.
 struct KeptArrays {
   const double* Xs;
   const double* Ys;
   std::shared_ptr<const void> Owner;
 };
 
-KeptArrays Keep(const double* xs, const double* ys, std::size_t count, bool held) {
-  if (held) return {xs, ys, nullptr};
+KeptArrays Keep(const double* xs, const double* ys, std::size_t count,
+                const std::shared_ptr<const void>& held) {
+  if (held) return {xs, ys, held};
   const auto copies = std::make_shared<const std::pair<std::vector<double>, std::vector<double>>>(
       std::vector<double>(xs, xs + count), std::vector<double>(ys, ys + count));
   return {copies->first.data(), copies->second.data(), copies};
@@ -37,40 +40,56 @@ ChartCapture::~ChartCapture() {
 }
 
 void ChartCapture::Resize(QSize size) {
-  WaitForBackground();
-  waiting_.clear();
-  kept_.clear();
+  StartOver();
   image_.Resize(size);
   recording_.Resize(image_.Image().width(), image_.Image().height());
 }
 
+void ChartCapture::StartOver() {
+  WaitForBackground();
+  waiting_.clear();
+  failure_ = nullptr;
+}
+
 void ChartCapture::WaitForBackground() const {
-  if (background_.valid()) background_.get();
+  if (!background_.valid()) return;
+  try {
+    background_.get();
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
 }
 
 void ChartCapture::CatchUp() const {
   WaitForBackground();
-  for (const Call& call : waiting_) call(recording_);
+  if (!failure_) {
+    try {
+      for (const Call& call : waiting_) call(recording_);
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+  // (a recording that failed part of the way is not one to add to)
   waiting_.clear();
-  kept_.clear();
 }
 
 const ChartRecording& ChartCapture::Recording() const {
   CatchUp();
+  if (failure_) std::rethrow_exception(failure_);
   return recording_;
 }
 
 void ChartCapture::RecordInBackground() {
-  if (waiting_.empty()) return;
   WaitForBackground();
-  // the thread owns what waits, the arrays included; the chart only starts
-  // new drawings after them
-  background_ =
-      std::async(std::launch::async, [this, calls = std::move(waiting_), kept = std::move(kept_)] {
-        for (const Call& call : calls) call(recording_);
-      });
+  if (waiting_.empty() || failure_) return;
+  // The thread owns what waits, the arrays included; the chart only starts
+  // new drawings after them. With no thread to be had, what waits is
+  // recorded when the recording is asked for.
+  const auto calls = std::make_shared<const std::vector<Call>>(std::move(waiting_));
   waiting_.clear();
-  kept_.clear();
+  background_ = StartBeside(true, [this, calls] {
+    for (const Call& call : *calls) call(recording_);
+  });
 }
 
 bool ChartCapture::RecordsAtOnce() const {
@@ -87,14 +106,11 @@ void ChartCapture::Record(Call call) {
 
 void ChartCapture::Hold(std::shared_ptr<const void> arrays) {
   held_ = std::move(arrays);
-  if (held_) kept_.push_back(held_);
 }
 
 void ChartCapture::Clear() {
   // what waits is not wanted any more
-  WaitForBackground();
-  waiting_.clear();
-  kept_.clear();
+  StartOver();
   held_.reset();
   drawn_ = false;
   image_.Clear();
@@ -129,8 +145,9 @@ void ChartCapture::Polyline(const double* xs, const double* ys, std::size_t coun
   drawn_ = true;
   if (!RecordsAtOnce()) {
     image_.Polyline(xs, ys, count, colour);
-    waiting_.push_back([kept = Keep(xs, ys, count, held_ != nullptr), count, colour](
-                           ChartRecording& r) { r.Polyline(kept.Xs, kept.Ys, count, colour); });
+    waiting_.push_back([kept = Keep(xs, ys, count, held_), count, colour](ChartRecording& r) {
+      r.Polyline(kept.Xs, kept.Ys, count, colour);
+    });
     return;
   }
   if (count < kBatchForThread) {
@@ -138,8 +155,7 @@ void ChartCapture::Polyline(const double* xs, const double* ys, std::size_t coun
     recording_.Polyline(xs, ys, count, colour);
     return;
   }
-  auto recorded =
-      std::async(std::launch::async, [&] { recording_.Polyline(xs, ys, count, colour); });
+  auto recorded = StartBeside(true, [&] { recording_.Polyline(xs, ys, count, colour); });
   image_.Polyline(xs, ys, count, colour);
   recorded.get();
 }
@@ -152,8 +168,9 @@ void ChartCapture::Bars(const double* xs, const double* ys, std::size_t count, C
     recording_.Bars(xs, ys, count, colour);
     return;
   }
-  waiting_.push_back([kept = Keep(xs, ys, count, held_ != nullptr), count,
-                      colour](ChartRecording& r) { r.Bars(kept.Xs, kept.Ys, count, colour); });
+  waiting_.push_back([kept = Keep(xs, ys, count, held_), count, colour](ChartRecording& r) {
+    r.Bars(kept.Xs, kept.Ys, count, colour);
+  });
 }
 
 void ChartCapture::BarGroups(const BarGroup* groups, std::size_t count) {
@@ -167,10 +184,11 @@ void ChartCapture::BarGroups(const BarGroup* groups, std::size_t count) {
   std::vector<BarGroup> waiting(groups, groups + count);
   std::vector<std::shared_ptr<const void>> owners;
   for (BarGroup& group : waiting) {
-    KeptArrays kept = Keep(group.Xs, group.Ys, group.Count, held_ != nullptr);
+    KeptArrays kept = Keep(group.Xs, group.Ys, group.Count, held_);
     group.Xs = kept.Xs;
     group.Ys = kept.Ys;
-    if (kept.Owner) owners.push_back(std::move(kept.Owner));
+    // (the held arrays once, not once a group)
+    if (owners.empty() || owners.back() != kept.Owner) owners.push_back(std::move(kept.Owner));
   }
   waiting_.push_back([waiting = std::move(waiting), owners = std::move(owners)](ChartRecording& r) {
     r.BarGroups(waiting.data(), waiting.size());

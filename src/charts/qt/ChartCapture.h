@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
@@ -32,7 +33,9 @@ class ChartCapture final : public ChartSurface {
   const QImage& Image() const { return image_.Image(); }
   ImageSurface& Surface() { return image_; }
   // The recording of everything drawn since the last Clear: what waits is
-  // recorded first, on the calling thread, or waited for.
+  // recorded first, on the calling thread, or waited for. A recording that
+  // failed (for want of memory) throws its failure here, every time, until
+  // the next Clear or Resize.
   const ChartRecording& Recording() const;
   bool HasDrawing() const { return drawn_; }
   // Records what waits on a thread of its own, so that the recording is
@@ -59,15 +62,18 @@ class ChartCapture final : public ChartSurface {
   void Record(Call call);
   // Waits for the recording on the other thread, then records what waits.
   void CatchUp() const;
+  // Waits for the recording on the other thread, keeping its failure.
   void WaitForBackground() const;
+  // Drops what waits and any failure, and starts the recording again.
+  void StartOver();
 
   ImageSurface image_;
   mutable ChartRecording recording_;
+  // the drawings that wait, each owning what its arrays lie in
   mutable std::vector<Call> waiting_;
-  // what the waiting drawings' arrays lie in
-  mutable std::vector<std::shared_ptr<const void>> kept_;
   std::shared_ptr<const void> held_;
   bool drawn_ = false;
+  mutable std::exception_ptr failure_;
   // (last: destroyed first, so the recording thread ends before the rest)
   mutable std::future<void> background_;
 };
