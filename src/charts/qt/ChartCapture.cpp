@@ -1,5 +1,6 @@
 #include "charts/qt/ChartCapture.h"
 
+#include <chrono>
 #include <utility>
 
 #include "common/ParallelChunks.h"
@@ -36,6 +37,7 @@ ChartCapture::ChartCapture(QSize size) {
 
 ChartCapture::~ChartCapture() {
   // (waits without taking a failure of the recording, which no one asks for)
+  DropUnstarted();
   if (background_.valid()) background_.wait();
 }
 
@@ -45,7 +47,16 @@ void ChartCapture::Resize(QSize size) {
   recording_.Resize(image_.Image().width(), image_.Image().height());
 }
 
+void ChartCapture::DropUnstarted() {
+  // a recording that found no thread to start on is made only when asked for
+  if (background_.valid() &&
+      background_.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) {
+    background_ = {};
+  }
+}
+
 void ChartCapture::StartOver() {
+  DropUnstarted();
   WaitForBackground();
   waiting_.clear();
   failure_ = nullptr;

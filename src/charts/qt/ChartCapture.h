@@ -66,6 +66,8 @@ class ChartCapture final : public ChartSurface {
   void WaitForBackground() const;
   // Drops what waits and any failure, and starts the recording again.
   void StartOver();
+  // Drops a recording that is still to be made, not being made.
+  void DropUnstarted();
 
   ImageSurface image_;
   mutable ChartRecording recording_;
