@@ -33,8 +33,10 @@ main() {
   local fuzz_dir repo
   fuzz_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   repo=$(dirname "$fuzz_dir")
-  local build=${HYSTREL_FUZZ_BUILD_DIR:-$(dirname "$repo")/build-fuzz}
-  local work=${HYSTREL_FUZZ_WORK_DIR:-/tmp/hystrel-fuzz}/$target
+  local build
+  build=$(realpath -m "${HYSTREL_FUZZ_BUILD_DIR:-$(dirname "$repo")/build-fuzz}")
+  local work
+  work=$(realpath -m "${HYSTREL_FUZZ_WORK_DIR:-/tmp/hystrel-fuzz}/$target")
   local findings=$fuzz_dir/findings/$target
   local regressions=$fuzz_dir/regressions/$target
 
@@ -86,9 +88,16 @@ main() {
   echo "$target: $seconds s, log in $log" >&2
   local start end status=0
   start=$(date +%s)
-  "$build/$target" "${args[@]}" "$@" "$work/corpus" "$seeds" "$regressions" >"$log" 2>&1 ||
-    status=$?
+  # (run in the work folder: with -jobs, each job writes its own fuzz-N.log
+  # into the folder it runs in, which is then added to the log)
+  rm -f "$work"/fuzz-*.log
+  (cd "$work" && "$build/$target" "${args[@]}" "$@" "$work/corpus" "$seeds" "$regressions") \
+    >"$log" 2>&1 || status=$?
   end=$(date +%s)
+  local job_log
+  for job_log in "$work"/fuzz-*.log; do
+    [[ -f $job_log ]] && cat "$job_log" >>"$log"
+  done
 
   local progress coverage
   progress=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
