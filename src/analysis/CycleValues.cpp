@@ -44,9 +44,7 @@ std::optional<float> LargestRate(const double* time, const double* disp, std::si
     lanes = _mm_max_pd(_mm_and_pd(_mm_div_pd(dd, dt), absolute), lanes);
   }
   still = _mm_movemask_pd(stillLanes) != 0;
-  double both[2];
-  _mm_storeu_pd(both, lanes);
-  largest = std::max(both[0], both[1]);
+  largest = GreatestOfLanes(lanes);  // (no lane holds -0 or a value that is not a number)
 #endif
   if (still) return std::nullopt;
   for (; s <= n; ++s) {

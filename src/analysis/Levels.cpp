@@ -8,6 +8,7 @@
 #endif
 
 #include "common/ParallelChunks.h"
+#include "common/ValueSpan.h"
 
 namespace hystrel {
 namespace {
@@ -35,9 +36,7 @@ double LargestMagnitude(const double* values, std::size_t first, std::size_t las
     if (sign != 0) m = _mm_and_pd(m, _mm_cmpgt_pd(_mm_mul_pd(v, signs), zero));
     lanes = _mm_max_pd(m, lanes);  // (a magnitude that is not a number leaves the lane)
   }
-  double both[2];
-  _mm_storeu_pd(both, lanes);
-  largest = std::max(both[0], both[1]);
+  largest = GreatestOfLanes(lanes);  // (no lane holds -0 or a value that is not a number)
 #endif
   for (; i <= last; ++i) {
     const double m = magnitude(values[i]);

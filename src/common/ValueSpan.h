@@ -15,13 +15,18 @@ struct ValueSpan {
 };
 
 #if defined(__SSE2__)
+// The greater of the two lanes of a register.
+inline double GreatestOfLanes(__m128d values) {
+  double lanes[2];
+  _mm_storeu_pd(lanes, values);
+  return lanes[0] > lanes[1] ? lanes[0] : lanes[1];
+}
+
 // The span of the two lanes of a least and a greatest register.
 inline ValueSpan SpanOfLanes(__m128d least, __m128d greatest) {
   double lanes[2];
   _mm_storeu_pd(lanes, least);
-  const double low = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
-  _mm_storeu_pd(lanes, greatest);
-  return {low, lanes[0] > lanes[1] ? lanes[0] : lanes[1]};
+  return {lanes[0] < lanes[1] ? lanes[0] : lanes[1], GreatestOfLanes(greatest)};
 }
 #endif
 

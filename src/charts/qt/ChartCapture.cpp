@@ -8,11 +8,6 @@
 namespace hystrel {
 namespace {
 
-// A batch this long is recorded on a thread of its own while the image is
-// drawn: the two touch nothing in common, and the run does not wait for
-// both in turn. Shorter batches are not worth a thread.
-constexpr std::size_t kBatchForThread = 100'000;
-
 // The arrays a waiting drawing draws from, and what keeps them alive: the
 // held arrays themselves while the chart holds them, copies otherwise.
 struct KeptArrays {
@@ -154,21 +149,14 @@ void ChartCapture::Segment(double xa, double ya, double xb, double yb, Colour co
 void ChartCapture::Polyline(const double* xs, const double* ys, std::size_t count, Colour colour) {
   if (count == 0) return;
   drawn_ = true;
-  if (!RecordsAtOnce()) {
-    image_.Polyline(xs, ys, count, colour);
-    waiting_.push_back([kept = Keep(xs, ys, count, held_), count, colour](ChartRecording& r) {
-      r.Polyline(kept.Xs, kept.Ys, count, colour);
-    });
-    return;
-  }
-  if (count < kBatchForThread) {
-    image_.Polyline(xs, ys, count, colour);
+  image_.Polyline(xs, ys, count, colour);
+  if (RecordsAtOnce()) {
     recording_.Polyline(xs, ys, count, colour);
     return;
   }
-  auto recorded = StartBeside(true, [&] { recording_.Polyline(xs, ys, count, colour); });
-  image_.Polyline(xs, ys, count, colour);
-  recorded.get();
+  waiting_.push_back([kept = Keep(xs, ys, count, held_), count, colour](ChartRecording& r) {
+    r.Polyline(kept.Xs, kept.Ys, count, colour);
+  });
 }
 
 void ChartCapture::Bars(const double* xs, const double* ys, std::size_t count, Colour colour) {
