@@ -4,6 +4,7 @@
 
 #include "analysis/FileReplacement.h"
 #include "common/NumberText.h"
+#include "common/PrintableText.h"
 
 namespace hystrel {
 namespace {
@@ -28,7 +29,9 @@ void ZonedLine::AppendInNextZone(const std::string& text) {
 std::string ResultFileText(const std::string& inputPath, const ResultValues& values,
                            const SampleSeries& series, const std::tm& when) {
   std::string text;
-  text += inputPath + " updated on " + Stamp(when) + kLineEnd;
+  // a control character in the name would break the line or start another:
+  // the name stays one line, its other bytes as they are
+  text += ControlsAsQuestionMarks(inputPath) + " updated on " + Stamp(when) + kLineEnd;
   text += "Time coefficient =" + PrintForm(SingleText(values.TimeCoefficient)) +
           " Cycle Step =" + PrintForm(DoubleText(values.CycleStep)) + kLineEnd;
   text += "Vmax =" + PrintForm(SingleText(values.Vmax)) +

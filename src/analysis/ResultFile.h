@@ -30,9 +30,10 @@ class ZonedLine {
   std::string line_;
 };
 
-// The whole result file: the heading lines with the source, the settings and
-// the indices, the column heading and the centred average cycle, each line
-// ended by CR LF. `when` is the local time the file is written.
+// The whole result file: the heading lines with the source (each control
+// character of its path written as '?'), the settings and the indices, the
+// column heading and the centred average cycle, each line ended by CR LF.
+// `when` is the local time the file is written.
 std::string ResultFileText(const std::string& inputPath, const ResultValues& values,
                            const SampleSeries& series, const std::tm& when);
 

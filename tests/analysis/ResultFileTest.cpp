@@ -50,5 +50,34 @@ TEST(ResultFileText, HeadingIndicesAndTheCentredCycle) {
             " 0.03          1.5          -0.1 \r\n");
 }
 
+TEST(ResultFileText, TheSourceLineIsOneLineWhateverTheName) {
+  SampleSeries series;
+  series.Time = {0, 0, 1};
+  series.Load = {0, 1, -1};
+  series.Disp = {0, 1, -1};
+  series.SampleCount = 2;
+  const ResultValues values{1.0f, 1, 1.0f, 1.0f, 0.5f};
+  std::tm when{};
+  when.tm_year = 2003 - 1900;
+  when.tm_mday = 1;
+  const std::string rest = "Time coefficient = 1  Cycle Step = 1 \r\n";
+  const struct {
+    std::string path;
+    std::string shown;
+  } cases[] = {
+      {"data/run 1.csv", "data/run 1.csv"},
+      // a name that would otherwise add a line of its own to the file
+      {"evil\r\nVmax = 99.9\nz.csv", "evil??Vmax = 99.9?z.csv"},
+      {std::string("a\0\x1b[2J\x7f.csv", 11), "a??[2J?.csv"},
+      // other bytes stay as the name has them, valid UTF-8 or not
+      {"caf\xc3\xa9\xc2\x85\xff.csv", "caf\xc3\xa9\xc2\x85\xff.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::string text = ResultFileText(c.path, values, series, when);
+    EXPECT_EQ(text.substr(0, text.find(rest)), c.shown + " updated on 01-01-2003,00:00:00\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace hystrel
