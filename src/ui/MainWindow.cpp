@@ -244,7 +244,7 @@ void MainWindow::Recall() {
   if (!memory.Folder.isEmpty()) QDir::setCurrent(memory.Folder);
   recentFiles_ = memory.RecentFiles;
   FillRecentMenu();
-  if (memory.Position) move(*memory.Position);
+  if (memory.Position) MoveWithinReach(*this, *memory.Position);
   settings_.Format = memory.Format;
   settings_.Units = memory.Units;
 }

@@ -6,9 +6,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 
 #include "ModalAction.h"
@@ -132,6 +134,22 @@ TEST_F(RememberedWindowTest, WhatNoLongerFitsFallsBackToTheDefault) {
   EXPECT_FALSE(window->findChild<QMenu*>("recentFiles")->isEnabled());
   EXPECT_EQ(window->Settings().Format, TextFormat{});
   EXPECT_EQ(window->Settings().Units, (UnitLabels{"", "", "mm"}));
+}
+
+TEST_F(RememberedWindowTest, TheWindowOpensOnAScreenThatIsThere) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QPoint onScreen = area.topLeft() + QPoint(30, 40);
+  const QPoint gone = area.bottomRight() + QPoint(4000, 3000);  // a screen unplugged since
+  for (const QPoint remembered : {onScreen, gone}) {
+    {
+      QSettings store(QString::fromStdString(dir.File("hystrel.conf")), QSettings::IniFormat);
+      store.setValue("position", remembered);
+    }
+    auto window = Start();
+    if (remembered == onScreen) EXPECT_EQ(window->pos(), onScreen);
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+        << "at " << window->pos().x() << "," << window->pos().y();
+  }
 }
 
 }  // namespace
