@@ -33,6 +33,26 @@ bool IsWhole(const QString& text, int low, int high) {
          TextIsSetting(text.toStdString(), static_cast<std::int16_t>(value));
 }
 
+// The form in which a file is listed and told from the others: absolute and
+// clean, so that "/data/./a.csv", "/data//a.csv" and "a.csv" read in /data
+// are one file. The disk is not asked (links are not followed): a name
+// says which file was opened, and a file may be gone by now.
+QString ListedForm(const QString& path) {
+  return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The files in their listed form, each once where it first comes, at most
+// kRecentFileCount of them.
+QStringList DistinctFiles(const QStringList& files) {
+  QStringList distinct;
+  for (const QString& file : files) {
+    if (distinct.size() == kRecentFileCount) break;
+    const QString listed = ListedForm(file);
+    if (!distinct.contains(listed)) distinct << listed;
+  }
+  return distinct;
+}
+
 }  // namespace
 
 RememberedSettings::RememberedSettings(std::unique_ptr<QSettings> store)
@@ -70,11 +90,11 @@ WindowMemory RememberedSettings::Read() const {
   store_->endGroup();
   const QString folder = store_->value(kFolder).toString();
   if (!folder.isEmpty() && QDir(folder).exists()) memory.Folder = folder;
+  QStringList recent;
   for (const QString& file : store_->value(kRecent).toStringList()) {
-    if (QFileInfo(file).isFile() && memory.RecentFiles.size() < kRecentFileCount) {
-      memory.RecentFiles << file;
-    }
+    if (QFileInfo(file).isFile()) recent << file;
   }
+  memory.RecentFiles = DistinctFiles(recent);
   if (store_->contains(kPosition)) memory.Position = store_->value(kPosition).toPoint();
   TextFormat format;
   if (const auto delimiter =
@@ -115,11 +135,8 @@ void RememberedSettings::Clear() {
   store_->sync();
 }
 
-QStringList WithRecentFile(QStringList recent, const QString& path) {
-  recent.removeAll(path);
-  recent.prepend(path);
-  while (recent.size() > kRecentFileCount) recent.removeLast();
-  return recent;
+QStringList WithRecentFile(const QStringList& recent, const QString& path) {
+  return DistinctFiles(QStringList{path} + recent);
 }
 
 }  // namespace hystrel::ui

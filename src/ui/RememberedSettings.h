@@ -21,7 +21,7 @@ struct WindowMemory {
   // objectName of a box -> its text
   std::vector<std::pair<QString, QString>> Boxes;
   QString Folder;
-  QStringList RecentFiles;  // the latest first
+  QStringList RecentFiles;  // the latest first, each file once
   std::optional<QPoint> Position;
   TextFormat Format;  // how data files are read
   UnitLabels Units;
@@ -44,9 +44,11 @@ class RememberedSettings {
   std::unique_ptr<QSettings> store_;
 };
 
-// Puts a file first in a recent list, without duplicates, at most
-// kRecentFileCount long.
-QStringList WithRecentFile(QStringList recent, const QString& path);
+// Puts a file first in a recent list, at most kRecentFileCount long, where
+// each file is once: two paths are one file when they are the same after
+// being made absolute and clean ("." and "..", repeated separators), without
+// asking the disk. The list keeps them in that form.
+QStringList WithRecentFile(const QStringList& recent, const QString& path);
 
 // Whether a remembered box text may be used: a column a whole number from 1,
 // the lines to skip one from 0, a coefficient a decimal number that fits

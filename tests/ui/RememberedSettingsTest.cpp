@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,14 +46,48 @@ TEST(RememberedSettings, OnlyTextsThatStillFitAreUsed) {
   }
 }
 
-TEST(RememberedSettings, RecentFilesAreTheLatestTenWithoutRepeats) {
-  QStringList recent;
-  for (int k = 0; k < 12; ++k) recent = WithRecentFile(recent, QString::number(k));
-  EXPECT_EQ(recent.size(), kRecentFileCount);
-  EXPECT_EQ(recent.front(), "11");
-  recent = WithRecentFile(recent, "5");
-  EXPECT_EQ(recent.front(), "5");
-  EXPECT_EQ(recent.count("5"), 1);
+TEST(WithRecentFile, PutsTheFileFirstAndListsEachFileOnce) {
+  CurrentDirectoryGuard guard;
+  QDir::setCurrent(QDir::rootPath());  // where a relative path is read from
+  QStringList ten;
+  for (int k = 0; k < kRecentFileCount; ++k) ten << QStringLiteral("/data/%1.csv").arg(k);
+  const struct {
+    const char* what;
+    QStringList recent;
+    QString opened;
+    QStringList expected;
+  } cases[] = {
+      {"the first", {}, "/data/a.csv", {"/data/a.csv"}},
+      {"a new one goes first", {"/data/a.csv"}, "/data/b.csv", {"/data/b.csv", "/data/a.csv"}},
+      {"a listed one moves to the top",
+       {"/data/a.csv", "/data/b.csv", "/data/c.csv"},
+       "/data/b.csv",
+       {"/data/b.csv", "/data/a.csv", "/data/c.csv"}},
+      {"the same file written otherwise",
+       {"/data/a.csv", "/data/b.csv"},
+       "/data/./old/..//b.csv",
+       {"/data/b.csv", "/data/a.csv"}},
+      {"relative, from the current folder",
+       {"/data/a.csv", "/data/b.csv"},
+       "data/b.csv",
+       {"/data/b.csv", "/data/a.csv"}},
+      {"the same name in another folder",
+       {"/data/a.csv"},
+       "/old/a.csv",
+       {"/old/a.csv", "/data/a.csv"}},
+      {"repeats already in the list",
+       {"/data/a.csv", "/data/b.csv", "/data/a.csv", "/data//b.csv"},
+       "/data/c.csv",
+       {"/data/c.csv", "/data/a.csv", "/data/b.csv"}},
+      {"the eleventh drops the oldest", ten, "/data/new.csv",
+       QStringList{"/data/new.csv"} + ten.first(kRecentFileCount - 1)},
+      {"a listed one among ten drops none", ten, "/data/9.csv",
+       QStringList{"/data/9.csv"} + ten.first(kRecentFileCount - 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WithRecentFile(c.recent, c.opened), c.expected);
+  }
 }
 
 class RememberedWindowTest : public ::testing::Test {
@@ -134,6 +169,31 @@ TEST_F(RememberedWindowTest, WhatNoLongerFitsFallsBackToTheDefault) {
   EXPECT_FALSE(window->findChild<QMenu*>("recentFiles")->isEnabled());
   EXPECT_EQ(window->Settings().Format, TextFormat{});
   EXPECT_EQ(window->Settings().Units, (UnitLabels{"", "", "mm"}));
+}
+
+TEST_F(RememberedWindowTest, TheRecentFilesMenuListsEachFileOnceTheLatestFirst) {
+  const QString a = QString::fromStdString(dir.Write("a.csv", "1,2,3\r\n"));
+  const QString b = QString::fromStdString(dir.Write("b.csv", "1,2,3\r\n"));
+  const QString folder = QString::fromStdString(dir.Path().string());
+  {
+    QStringList stored(kRecentFileCount, a);  // ten times the same
+    stored.insert(1, b);
+    stored << folder + "/./a.csv" << folder + "//b.csv";
+    QSettings store(QString::fromStdString(dir.File("hystrel.conf")), QSettings::IniFormat);
+    store.setValue("recentFiles", stored);
+  }
+  auto window = Start();
+  const auto menu = [&] {
+    QStringList texts;
+    for (const QAction* item : window->findChild<QMenu*>("recentFiles")->actions())
+      texts << item->text();
+    return texts;
+  };
+  EXPECT_EQ(menu(), QStringList({a, b}));
+  window->OpenFile(b);
+  EXPECT_EQ(menu(), QStringList({b, a}));
+  window->OpenFile(folder + "/../" + QFileInfo(folder).fileName() + "/a.csv");
+  EXPECT_EQ(menu(), QStringList({a, b}));
 }
 
 TEST_F(RememberedWindowTest, TheWindowOpensOnAScreenThatIsThere) {
