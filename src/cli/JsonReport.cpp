@@ -4,14 +4,56 @@
 
 #include "analysis/CycleTable.h"
 #include "common/NumberText.h"
+#include "common/PrintableText.h"
 
 namespace hystrel {
 namespace {
 
-// Writes one JSON object. Strings go through the JSON library, which escapes
-// them (a path need not be valid UTF-8: such bytes are replaced, not fatal);
-// numbers are written as their text forms, digit for digit, which the
-// library's own double printing would not keep.
+// A string as JSON. The well-formed UTF-8 of it goes through the JSON
+// library, which escapes it. A path need not be UTF-8, and replacing what is
+// not would give two different names the same string; so each byte that is
+// not part of a well-formed character is written as the lone surrogate
+// \udcXX (XX the byte), the convention that Python's os.fsdecode follows:
+// os.fsencode(json.loads(line)["input"]) is the name again, byte for byte.
+// DEL and the C1 controls, which the library writes raw, are escaped too
+// (\u009b), so that the line shown on a terminal starts no escape sequence.
+// A text without any of these is written as it always was.
+std::string JsonString(std::string_view text) {
+  constexpr char kHexDigits[] = "0123456789abcdef";
+  std::string json = "\"";
+  std::size_t run = 0;  // where the characters that the library writes begin
+  const auto endRun = [&](std::size_t end) {
+    if (end == run) return;
+    const std::string escaped = nlohmann::json(std::string(text.substr(run, end - run))).dump();
+    json.append(escaped, 1, escaped.size() - 2);  // without its quotes
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t length = Utf8CharacterLength(text.substr(at));
+    const auto lead = static_cast<unsigned char>(text[at]);
+    unsigned char second = 0;
+    if (length == 2) second = static_cast<unsigned char>(text[at + 1]);
+    const bool c1 = lead == 0xC2 && second < 0xA0;  // U+0080..U+009F
+    if (length != 0 && lead != 0x7F && !c1) {
+      at += length;
+      continue;
+    }
+    endRun(at);
+    const unsigned char code = c1 ? second : lead;  // the byte, or the code point
+    json += length == 0 ? "\\udc" : "\\u00";
+    json += kHexDigits[code >> 4];
+    json += kHexDigits[code & 15];
+    at += length == 0 ? 1 : length;
+    run = at;
+  }
+  endRun(at);
+  json += '"';
+  return json;
+}
+
+// Writes one JSON object. Strings are written by JsonString; numbers as their
+// text forms, digit for digit, which the library's own double printing would
+// not keep.
 class JsonWriter {
  public:
   JsonWriter& Open() { return Put("{", true); }
@@ -37,9 +79,7 @@ class JsonWriter {
     return *this;
   }
   JsonWriter& String(const char* key, const std::string& value) {
-    return Key(key).Put(
-        nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-        false);
+    return Key(key).Put(JsonString(value), false);
   }
   // A number as its text form; an empty text is null.
   JsonWriter& Number(const char* key, const std::string& text) {
@@ -197,7 +237,7 @@ void WriteLevels(JsonWriter& json, const LevelReport& report) {
         .Number("dy", DoubleText(fit.dy))
         .Number("D", DoubleText(fit.D))
         .OpenArray("warnings");
-    for (const std::string& warning : fit.Warnings) json.Element(nlohmann::json(warning).dump());
+    for (const std::string& warning : fit.Warnings) json.Element(JsonString(warning));
     json.CloseArray().Close();
   }
   json.Close();
@@ -236,7 +276,7 @@ std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels) {
       .Close()
       .OpenArray("warnings");
   for (const std::string& warning : outcome.Cycles.Warnings) {
-    json.Element(nlohmann::json(warning).dump());
+    json.Element(JsonString(warning));
   }
   json.CloseArray();
   if (outcome.Cycles.NoiseBand > 0.0 || outcome.Cycles.BandChosen) {

@@ -328,6 +328,34 @@ expect_eq "help status" "$status" 0
 run --version
 expect_eq "version" "$out" "hystrel-cli 1.00"
 
+echo "== names that hold control characters or are not UTF-8"
+cp specimen-small.csv $'new\nline.csv'
+run --skip-lines 1 $'new\nline.csv'
+expect_eq "a name with a line feed: status" "$status" 0
+# the result file's first line stays one line: the line feed is a '?'
+tail -n +2 $'new\nline.pda' | cmp -s - specimen-small.expected ||
+  fail "the result file of a name with a line feed has another line"
+first=$(head -n 1 $'new\nline.pda')
+[[ "$first" =~ ^new\?line\.csv\ updated\ on\ [0-9-]+,[0-9:]+$'\r'$ ]] ||
+  fail "line 1 of the result file of a name with a line feed: [$first]"
+# two names that are not UTF-8 give two JSON strings that give their bytes
+# back; the refusal of the third names the second in its message
+for name in $'lab\xff.csv' $'lab\xfe.csv' $'lab\xfe.txt' $'caf\xc3\xa9.csv'; do
+  cp specimen-small.csv "$name"
+done
+run --json --skip-lines 1 $'lab\xff.csv' $'lab\xfe.csv' $'lab\xfe.txt' $'caf\xc3\xa9.csv'
+PYTHONUTF8=1 python3 - out.txt <<'PY' || fail "the JSON of names that are not UTF-8: $out"
+import json, os, sys
+lines = open(sys.argv[1], "rb").read().splitlines()
+reports = [json.loads(line) for line in lines]
+names = [b"lab\xff.csv", b"lab\xfe.csv", b"lab\xfe.txt", b"caf\xc3\xa9.csv"]
+assert [os.fsencode(r["input"]) for r in reports] == names, reports
+assert os.fsencode(reports[0]["output"]) == b"lab\xff.pda", reports[0]
+assert not reports[2]["ok"] and b"lab\xfe.csv" in os.fsencode(reports[2]["message"]), reports[2]
+# a UTF-8 name is written as it is
+assert lines[3].startswith(b'{"input":"caf\xc3\xa9.csv",'), lines[3]
+PY
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
