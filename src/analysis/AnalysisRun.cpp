@@ -8,6 +8,7 @@
 #include "analysis/AverageCycle.h"
 #include "analysis/CycleDetection.h"
 #include "analysis/DataFile.h"
+#include "analysis/FileIdentity.h"
 #include "analysis/OutputPath.h"
 #include "analysis/ResultFile.h"
 #include "analysis/ResultProbe.h"
@@ -100,8 +101,13 @@ RunOutcome AnalysisRun::Run() {
   outcome.Stage = RunStage::Reading;
   const auto held = std::make_shared<SampleSeries>();
   SampleSeries& series = *held;
+  // the data files no output of the run may land on: its own, as it was
+  // opened, and a batch's others
+  std::vector<KeptFile> kept;
+  if (settings_.KeptDataFiles) kept = *settings_.KeptDataFiles;
   try {
     const DataFile file(inputPath);
+    kept.push_back(file.Identity());
     series = ReadSampleTable(file, settings_, coefficients, extremes,
                              [this] { view_.KeepResponsive(); });
   } catch (const RuntimeError& error) {
@@ -210,11 +216,17 @@ RunOutcome AnalysisRun::Run() {
     view_.SetStatus("Data writing...");
     view_.Yield();
     const ResultValues values{coefficients.Time, cycles.CycleStep, vmax, keq, heq};
-    WriteResultFile(outcome.OutputPath, inputPath, values, average);
+    WriteResultFile(outcome.OutputPath, inputPath, values, average, kept);
     outcome.Cycles = std::move(report);
     outcome.Levels = std::move(levels);
   } catch (const AnalysisFailure& failure) {
     return fail(failure.what(), failure.Number());
+  } catch (const OutputOnDataFile& refusal) {
+    return fail("The result file " + outcome.OutputPath + " has become the data file " +
+                    refusal.DataFile() +
+                    " through a link made during the run, so it was not written and the data "
+                    "file was kept as it was. Remove the link and start again.",
+                refusal.Number(), refusal.what());
   } catch (const RuntimeError& error) {
     return fail("The result file " + outcome.OutputPath + " could not be written (error " +
                     std::to_string(error.Number()) +

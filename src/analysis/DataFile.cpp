@@ -21,6 +21,8 @@ DataFile::DataFile(const std::string& path)
     throw RuntimeError(error_number::kPathFileAccessError, "not a regular file: " + path);
   }
   size_ = static_cast<std::uint64_t>(info.st_size);
+  identity_ = {path, static_cast<std::uint64_t>(info.st_dev),
+               static_cast<std::uint64_t>(info.st_ino)};
 }
 
 void DataFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t count) const {

@@ -5,6 +5,7 @@
 
 #include "analysis/ByteSource.h"
 #include "analysis/Descriptor.h"
+#include "common/KeptFiles.h"
 
 namespace hystrel {
 
@@ -18,11 +19,14 @@ class DataFile final : public ByteSource {
   explicit DataFile(const std::string& path);
   std::uint64_t Size() const override { return size_; }
   void ReadAt(std::uint64_t offset, char* buffer, std::size_t count) const override;
+  // the file that is read, to be kept from every output of the run
+  const KeptFile& Identity() const { return identity_; }
 
  private:
   std::string path_;
   Descriptor file_;
   std::uint64_t size_ = 0;
+  KeptFile identity_;
 };
 
 }  // namespace hystrel

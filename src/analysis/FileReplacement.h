@@ -2,6 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/KeptFiles.h"
 
 namespace hystrel {
 
@@ -14,13 +17,16 @@ namespace hystrel {
 // place; a failure there puts the previous content back. A write-protected
 // file is refused (70), as is a path that is a folder, a FIFO or a device
 // (75). Failures are RuntimeErrors with the classic numbers (61 disk full,
-// 70 permission denied, 75 access error, 76 path not found).
-void ReplaceFileContent(const std::string& path, std::string_view text);
+// 70 permission denied, 75 access error, 76 path not found). A path that is
+// one of the `kept` data files, or becomes one before the rename or the
+// writing in place, is refused with OutputOnDataFile and nothing is written.
+void ReplaceFileContent(const std::string& path, std::string_view text,
+                        const std::vector<KeptFile>& kept = {});
 
-// The name of a temporary file for `path` of the process `pid` (its
-// `sequence`-th in that process), and whether a file name is such a
-// temporary name for `path` (then `pid` is set).
-std::string TemporaryNameFor(const std::string& fileName, long pid, unsigned sequence = 0);
-bool IsTemporaryNameFor(const std::string& candidate, const std::string& fileName, long& pid);
+// The name of the `sequence`-th temporary file of the process `pid`, short
+// and of one length whatever file it replaces, and whether a file name is
+// such a temporary name (then `pid` is set).
+std::string TemporaryName(long pid, unsigned sequence);
+bool IsTemporaryName(std::string_view candidate, long& pid);
 
 }  // namespace hystrel

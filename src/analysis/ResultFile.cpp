@@ -54,11 +54,12 @@ std::string ResultFileText(const std::string& inputPath, const ResultValues& val
 }
 
 void WriteResultFile(const std::string& outputPath, const std::string& inputPath,
-                     const ResultValues& values, const SampleSeries& series) {
+                     const ResultValues& values, const SampleSeries& series,
+                     const std::vector<KeptFile>& kept) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  ReplaceFileContent(outputPath, ResultFileText(inputPath, values, series, local));
+  ReplaceFileContent(outputPath, ResultFileText(inputPath, values, series, local), kept);
 }
 
 }  // namespace hystrel

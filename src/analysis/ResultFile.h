@@ -2,7 +2,9 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
+#include "common/KeptFiles.h"
 #include "common/SampleSeries.h"
 
 namespace hystrel {
@@ -37,8 +39,10 @@ class ZonedLine {
 std::string ResultFileText(const std::string& inputPath, const ResultValues& values,
                            const SampleSeries& series, const std::tm& when);
 
-// Writes the result file at outputPath, stamped with the current local time.
+// Writes the result file at outputPath, stamped with the current local time;
+// a path that is one of the kept data files is refused (OutputOnDataFile).
 void WriteResultFile(const std::string& outputPath, const std::string& inputPath,
-                     const ResultValues& values, const SampleSeries& series);
+                     const ResultValues& values, const SampleSeries& series,
+                     const std::vector<KeptFile>& kept);
 
 }  // namespace hystrel

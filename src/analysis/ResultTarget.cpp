@@ -45,8 +45,19 @@ WriteMethod MethodFor(const ResultTarget& target) {
   return WriteMethod::Replace;
 }
 
-// Where a symbolic link points, resolved link by link, whether or not the
-// file at its end exists; the path itself when it is no link.
+}  // namespace
+
+PathParts SplitPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  // the root keeps its slash
+  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
 std::string FollowLinks(const std::string& path) {
   std::string current = path;
   for (int hops = 0; hops < 40; ++hops) {
@@ -60,19 +71,6 @@ std::string FollowLinks(const std::string& path) {
     current = next.front() == '/' ? next : JoinPath(SplitPath(current).Folder, next);
   }
   throw RuntimeError(error_number::kPathFileAccessError, "too many symbolic links: " + path);
-}
-
-}  // namespace
-
-PathParts SplitPath(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  // the root keeps its slash
-  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
 ResultTarget ExamineResultPath(const std::string& path) {

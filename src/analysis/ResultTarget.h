@@ -35,6 +35,11 @@ ResultTarget ExamineResultPath(const std::string& path);
 // write-protected or immutable file; 75: a read-only disk), without opening it.
 void CheckWritable(const ResultTarget& target, const std::string& shownPath);
 
+// Where a symbolic link points, resolved link by link, whether or not the
+// file at its end exists; the path itself when it is no link. A loop of
+// links is refused (75).
+std::string FollowLinks(const std::string& path);
+
 // Splits a path into its folder ("." for a bare name) and name, and joins
 // them back.
 struct PathParts {

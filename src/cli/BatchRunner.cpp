@@ -9,15 +9,16 @@
 #include <thread>
 #include <vector>
 
+#include "BatchPlan.h"
 #include "BatchView.h"
 #include "JsonReport.h"
-#include "SharedResultPaths.h"
 #include "analysis/CycleTable.h"
+#include "analysis/FileIdentity.h"
 #include "analysis/FileReplacement.h"
 #include "analysis/LevelTable.h"
 #include "analysis/OutputPath.h"
+#include "analysis/ResultProbe.h"
 #include "analysis/RuntimeError.h"
-#include "charts/ChartNames.h"
 #include "common/NumberText.h"
 
 namespace hystrel {
@@ -34,10 +35,19 @@ namespace {
 // Writes a table beside the result file; a table that cannot be written
 // makes the file's outcome a failure that says the result file was written.
 void WriteTable(RunOutcome& outcome, const char* what, const std::string& path,
-                const std::string& text) {
+                const std::string& text, const std::vector<KeptFile>& kept) {
   if (!outcome.Completed) return;
   try {
-    ReplaceFileContent(path, text);
+    ReplaceFileContent(path, text, kept);
+  } catch (const OutputOnDataFile& refusal) {
+    outcome.Completed = false;
+    outcome.Stage = RunStage::Writing;
+    outcome.ErrorNumber = refusal.Number();
+    outcome.Detail = refusal.what();
+    outcome.Message = "The result file " + outcome.OutputPath + " was written, but the " + what +
+                      " " + path + " has become the data file " + refusal.DataFile() +
+                      " through a link made during the run, so it was not written and the data "
+                      "file was kept as it was. Remove the link and start again.";
   } catch (const RuntimeError& error) {
     outcome.Completed = false;
     outcome.Stage = RunStage::Writing;
@@ -50,10 +60,47 @@ void WriteTable(RunOutcome& outcome, const char* what, const std::string& path,
   }
 }
 
+// The files of a batch that no output of this file may land on: the batch's
+// data files and this one, as they are now.
+std::vector<KeptFile> KeptFilesOf(const std::string& path, const BatchOptions& options) {
+  std::vector<KeptFile> kept;
+  if (options.Settings.KeptDataFiles) kept = *options.Settings.KeptDataFiles;
+  if (auto own = KeptFileAt(path)) kept.push_back(std::move(*own));
+  return kept;
+}
+
+// Finds an output besides the result file (which the run itself examines)
+// that cannot be written, before anything is read: a name too long for the
+// disk, a folder that may not be written.
+std::optional<RunOutcome> RefuseUnwritableOutputs(const std::string& path,
+                                                  const BatchOptions& options) {
+  for (const PlannedOutput& output : OutputsOf(path, options)) {
+    if (output.Kind == OutputKind::Result) continue;
+    try {
+      ProbeResultPath(output.Path);
+    } catch (const RuntimeError& error) {
+      RunOutcome outcome;
+      outcome.InputPath = path;
+      outcome.OutputPath = OutputPathFor(path);
+      outcome.ErrorNumber = error.Number();
+      outcome.Detail = error.what();
+      outcome.Message = std::string("The ") + OutputKindName(output.Kind) + " " + output.Path +
+                        " of this data file could not be written (error " +
+                        std::to_string(error.Number()) +
+                        "), so this file was not analysed and nothing was written for it. Check "
+                        "that its folder can be written to, that the disk is not full and that "
+                        "its name is not too long.";
+      return outcome;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
                        const ChartModule* charts) {
+  if (auto refused = RefuseUnwritableOutputs(path, options)) return std::move(*refused);
   AnalysisSettings settings = options.Settings;
   settings.InputPath = path;
   // what only the tables show is measured only when they are asked for
@@ -66,7 +113,8 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
   if (outcome.Completed && writer) {
     std::string failure;
     try {
-      failure = writer->Write(options.ChartsFolder, path, options.Settings.Units);
+      failure = writer->Write(options.ChartsFolder, path, options.Settings.Units,
+                              KeptFilesOf(path, options));
     } catch (const std::bad_alloc&) {
       failure = "not enough memory to draw the charts";
     }
@@ -81,15 +129,16 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
     }
   }
   if (!outcome.Completed || options.Json) return outcome;
+  const std::vector<KeptFile> kept = KeptFilesOf(path, options);
   if (options.Cycles) {
     WriteTable(outcome, "cycle table", CycleTablePathFor(outcome.OutputPath),
-               CycleTableCsv(outcome.Cycles, outcome.Units));
+               CycleTableCsv(outcome.Cycles, outcome.Units), kept);
   }
   if (options.Levels && outcome.Levels) {
     WriteTable(outcome, "level table", LevelTablePathFor(outcome.OutputPath),
-               LevelTableCsv(*outcome.Levels, outcome.Units));
+               LevelTableCsv(*outcome.Levels, outcome.Units), kept);
     WriteTable(outcome, "backbone", BackbonePathFor(outcome.OutputPath),
-               BackboneCsv(*outcome.Levels, outcome.Units));
+               BackboneCsv(*outcome.Levels, outcome.Units), kept);
   }
   return outcome;
 }
@@ -117,30 +166,17 @@ RunOutcome AnalyseFileGuarded(const std::string& path, const BatchOptions& optio
   }
 }
 
-RunOutcome SharedResultRefusal(const std::string& path, const std::string& earlierPath) {
+// A file that the plan of the batch refuses before any file is analysed.
+RunOutcome PlannedRefusal(const std::string& path, const std::string& message) {
   RunOutcome outcome;
   outcome.InputPath = path;
-  outcome.OutputPath = OutputPathFor(path);
+  try {
+    outcome.OutputPath = OutputPathFor(path);
+  } catch (const RuntimeError&) {
+    // a name too short for a result path is refused for its outputs only
+  }
   outcome.Stage = RunStage::Preparation;
-  outcome.Message = "The result file " + outcome.OutputPath + " of this data file is also the " +
-                    "result file of " + earlierPath +
-                    ", which comes earlier in this batch, so this file was not analysed and "
-                    "nothing was written for it. Analyse it on its own.";
-  return outcome;
-}
-
-RunOutcome SharedChartRefusal(const std::string& path, const std::string& earlierPath,
-                              const std::string& folder) {
-  RunOutcome outcome;
-  outcome.InputPath = path;
-  outcome.OutputPath = OutputPathFor(path);
-  outcome.Stage = RunStage::Preparation;
-  const std::string stem = ChartFileStem(path);
-  outcome.Message = "The charts of this data file would have the names of the charts of " +
-                    earlierPath + ", which comes earlier in this batch (" + folder + "/" + stem +
-                    "-load-disp.png and the others), so this file was not analysed and nothing "
-                    "was written for it. Rename one of the two, or give each its own --charts "
-                    "folder.";
+  outcome.Message = message;
   return outcome;
 }
 
@@ -161,6 +197,12 @@ std::string ReportLine(const RunOutcome& outcome, const BatchOptions& options) {
   return line;
 }
 
+std::string SkipLine(const std::string& path, const std::string& note,
+                     const BatchOptions& options) {
+  if (options.Json) return JsonSkipReport(path, note);
+  return path + ": " + note;
+}
+
 int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
              const ChartModule* charts) {
   const std::size_t fileCount = options.Files.size();
@@ -170,24 +212,15 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
   std::condition_variable finished;
   std::atomic<std::size_t> next{0};
 
-  // Files that share a result file with an earlier one are refused before
-  // any file is analysed, so no two jobs ever write the same result.
-  std::vector<std::optional<std::size_t>> sharing = FindSharedResultPaths(options.Files);
+  // Every output of the batch is known before any file is analysed: none
+  // lands on a data file, and no two jobs ever write the same file.
+  const BatchPlan plan = PlanBatch(options);
   for (std::size_t k = 0; k < fileCount; ++k) {
-    if (!sharing[k]) continue;
-    outcomes[k] = SharedResultRefusal(options.Files[k], options.Files[*sharing[k]]);
-    done[k] = true;
-  }
-  // so are files whose charts would take an earlier file's chart names
-  if (charts != nullptr) {
-    const auto naming = FindSharedChartNames(options.Files, sharing);
-    for (std::size_t k = 0; k < fileCount; ++k) {
-      if (!naming[k]) continue;
-      outcomes[k] =
-          SharedChartRefusal(options.Files[k], options.Files[*naming[k]], options.ChartsFolder);
-      done[k] = true;
-      sharing[k] = naming[k];
+    if (plan.Files[k].Action == FileAction::Analyse) continue;
+    if (plan.Files[k].Action == FileAction::Refuse) {
+      outcomes[k] = PlannedRefusal(options.Files[k], plan.Files[k].Note);
     }
+    done[k] = true;
   }
 
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -196,9 +229,10 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
   // files analysed at once share the cores, unless --threads says otherwise
   BatchOptions shared = options;
   if (shared.Settings.Threads == 0) shared.Settings.Threads = std::max(1u, cores / jobs);
+  shared.Settings.KeptDataFiles = plan.DataFiles;
   const auto work = [&] {
     for (std::size_t k = next++; k < fileCount; k = next++) {
-      if (sharing[k]) continue;
+      if (plan.Files[k].Action != FileAction::Analyse) continue;
       RunOutcome outcome = AnalyseFileGuarded(options.Files[k], shared, charts);
       const std::lock_guard lock(mutex);
       outcomes[k] = std::move(outcome);
@@ -222,6 +256,10 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
   // before it are done.
   int status = 0;
   for (std::size_t k = 0; k < fileCount; ++k) {
+    if (plan.Files[k].Action == FileAction::Skip) {
+      out << SkipLine(options.Files[k], plan.Files[k].Note, options) << '\n' << std::flush;
+      continue;
+    }
     RunOutcome outcome;
     {
       std::unique_lock lock(mutex);

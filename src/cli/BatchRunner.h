@@ -20,6 +20,11 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
 // the JSON object.
 std::string ReportLine(const RunOutcome& outcome, const BatchOptions& options);
 
+// The line of a file that the batch skips as an output of another (without a
+// line end): "run1-cycles.csv: skipped, it is the cycle table of run1.csv",
+// or the JSON object.
+std::string SkipLine(const std::string& path, const std::string& note, const BatchOptions& options);
+
 // Analyses every file of the options, up to options.Jobs at once, and
 // reports them in the order given: a finished file's line (or with --json
 // every file's object) on out, and "FILE: message" for a failed file on err. Returns 0 when every

@@ -298,4 +298,10 @@ std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels) {
   return json.Close().Text();
 }
 
+std::string JsonSkipReport(const std::string& path, const std::string& note) {
+  JsonWriter json;
+  json.Open().String("input", path).String("skipped", note);
+  return json.Close().Text();
+}
+
 }  // namespace hystrel

@@ -15,4 +15,8 @@ namespace hystrel {
 // EEEP fits of a step-up test.
 std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels = false);
 
+// The JSON object of a file that the batch skips as an output of another
+// file: {"input": ..., "skipped": "skipped, it is the cycle table of run1.csv"}.
+std::string JsonSkipReport(const std::string& path, const std::string& note);
+
 }  // namespace hystrel

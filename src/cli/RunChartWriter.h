@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "charts/ChartSet.h"
 #include "common/AnalysisSettings.h"
+#include "common/KeptFiles.h"
 
 namespace hystrel {
 
@@ -15,10 +17,11 @@ class RunChartWriter {
   virtual ~RunChartWriter() = default;
   virtual ChartSet Charts() = 0;
   // Writes each chart as PNG at the window's size and as SVG into the
-  // folder, replacing files of the same names. Returns an empty text, or
-  // the path that could not be written and why.
+  // folder, replacing files of the same names but never one of the kept
+  // data files. Returns an empty text, or the path that could not be
+  // written and why.
   virtual std::string Write(const std::string& folder, const std::string& dataPath,
-                            const UnitLabels& units) = 0;
+                            const UnitLabels& units, const std::vector<KeptFile>& kept) = 0;
 };
 
 // The module's entry points, looked up by these names.

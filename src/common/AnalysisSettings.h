@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/KeptFiles.h"
+
 namespace hystrel {
 
 // The scale factors as the user typed them; a run converts them when it
@@ -67,6 +69,9 @@ struct AnalysisSettings {
   // of the blocks the file is read in. Neither changes a result.
   unsigned Threads = 0;
   std::size_t ReadBlockBytes = std::size_t{256} << 10;
+  // The data files of a batch: the result file is checked against them, as
+  // against the run's own data file, just before it is written.
+  KeptFiles KeptDataFiles;
 };
 
 }  // namespace hystrel

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "analysis/FileIdentity.h"
 #include "charts/qt/PlotWidget.h"
 
 #include "ui/ChartExportDialog.h"
@@ -13,12 +14,14 @@
 namespace hystrel::ui {
 
 bool ExportWithDialog(QWidget* parent, const QString& heading,
-                      const std::vector<NamedPicture>& pictures, const QString& folder) {
+                      const std::vector<NamedPicture>& pictures, const QString& folder,
+                      const std::string& dataFile) {
   QStringList stems;
   for (const NamedPicture& picture : pictures) stems << picture.Stem;
   ChartExportDialog dialog(parent, heading, stems, folder);
   if (dialog.exec() != QDialog::Accepted) return false;
-  const PictureExport choice = dialog.Choice();
+  PictureExport choice = dialog.Choice();
+  if (auto kept = KeptFileAt(dataFile)) choice.Kept.push_back(std::move(*kept));
   const auto failure = WritePictureFiles(PlanPictureFiles(pictures, choice), choice);
   if (!failure) return true;
   ShowExclamation(parent,
@@ -41,7 +44,7 @@ bool ExportPlots(QWidget* parent, const std::vector<NamedPlot>& plots, const QSt
       plots.size() == 1
           ? QStringLiteral("The chart \"%1\", as on screen.").arg(titles[0])
           : QStringLiteral("The %1 charts of this page, as on screen.").arg(plots.size());
-  return ExportWithDialog(parent, heading, named, folder);
+  return ExportWithDialog(parent, heading, named, folder, plots.front().DataFile);
 }
 
 void AddExportMenu(PlotWidget* plot, std::function<std::optional<NamedPlot>()> named,
@@ -80,7 +83,7 @@ void ExportRunCharts(QWidget* parent, const RunCaptures& charts, const AnalysisS
                    QStringLiteral("The three charts of %1: load against displacement, load and "
                                   "displacement against time.")
                        .arg(data.fileName()),
-                   pictures.Named(), data.absolutePath());
+                   pictures.Named(), data.absolutePath(), run.InputPath);
 }
 
 }  // namespace hystrel::ui

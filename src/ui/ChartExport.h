@@ -19,15 +19,18 @@ namespace hystrel::ui {
 
 // Asks in the export dialog how to write the pictures, writes them and
 // tells of a failure in a message box that names the file and the system's
-// reason. Returns whether every file was written.
+// reason. Returns whether every file was written; the data file the
+// pictures show is never written over.
 bool ExportWithDialog(QWidget* parent, const QString& heading,
-                      const std::vector<NamedPicture>& pictures, const QString& folder);
+                      const std::vector<NamedPicture>& pictures, const QString& folder,
+                      const std::string& dataFile);
 
 // Exports plots of the Cycles window as they are on screen, each named
 // `stem` (the data file's stem and the chart's name).
 struct NamedPlot {
   const PlotWidget* Plot = nullptr;
   QString Stem;
+  std::string DataFile;  // the data file the plot shows
 };
 bool ExportPlots(QWidget* parent, const std::vector<NamedPlot>& plots, const QString& folder);
 

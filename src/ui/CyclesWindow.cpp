@@ -148,7 +148,7 @@ CyclesWindow::CyclesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         chart,
         [this, chart, name]() -> std::optional<NamedPlot> {
           if (!outcome_) return std::nullopt;
-          return NamedPlot{chart, ChartStem(name)};
+          return NamedPlot{chart, ChartStem(name), outcome_->InputPath};
         },
         [this] { return ChartFolder(); });
   }
@@ -400,10 +400,10 @@ QString CyclesWindow::ChartFolder() const {
 void CyclesWindow::ExportCharts() {
   if (!outcome_) return;
   ExportPlots(this,
-              {{loopChart_, ChartStem("-loops")},
-               {trendCharts_[0], ChartStem("-keq")},
-               {trendCharts_[1], ChartStem("-heq")},
-               {trendCharts_[2], ChartStem("-edc")}},
+              {{loopChart_, ChartStem("-loops"), outcome_->InputPath},
+               {trendCharts_[0], ChartStem("-keq"), outcome_->InputPath},
+               {trendCharts_[1], ChartStem("-heq"), outcome_->InputPath},
+               {trendCharts_[2], ChartStem("-edc"), outcome_->InputPath}},
               ChartFolder());
 }
 
@@ -418,7 +418,7 @@ bool CyclesWindow::SaveTable(const QString& path, QString& error) const {
     return false;
   }
   return SaveTextFile(path, CycleTableCsv(outcome_->Cycles, outcome_->Units),
-                      QStringLiteral("cycle table"), error);
+                      QStringLiteral("cycle table"), outcome_->InputPath, error);
 }
 
 void CyclesWindow::SaveTableAs() {

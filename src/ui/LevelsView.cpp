@@ -85,7 +85,8 @@ LevelsView::LevelsView(QWidget* parent) : QWidget(parent) {
       [this]() -> std::optional<NamedPlot> {
         if (!outcome_) return std::nullopt;
         return NamedPlot{chart_,
-                         QString::fromStdString(ChartFileStem(outcome_->InputPath) + "-levels")};
+                         QString::fromStdString(ChartFileStem(outcome_->InputPath) + "-levels"),
+                         outcome_->InputPath};
       },
       [this] {
         return outcome_ ? QFileInfo(QString::fromStdString(outcome_->InputPath)).absolutePath()
@@ -194,20 +195,21 @@ void LevelsView::DrawChart() {
 bool LevelsView::SaveLevelTable(const QString& path, QString& error) const {
   if (!outcome_) return false;
   return SaveTextFile(path, LevelTableCsv(*outcome_->Levels, outcome_->Units),
-                      QStringLiteral("level table"), error);
+                      QStringLiteral("level table"), outcome_->InputPath, error);
 }
 
 bool LevelsView::SaveBackbone(const QString& path, QString& error) const {
   if (!outcome_) return false;
   return SaveTextFile(path, BackboneCsv(*outcome_->Levels, outcome_->Units),
-                      QStringLiteral("backbone"), error);
+                      QStringLiteral("backbone"), outcome_->InputPath, error);
 }
 
 void LevelsView::ExportChart() {
   if (!outcome_) return;
   const QFileInfo dataFile(QString::fromStdString(outcome_->InputPath));
   ExportPlots(this,
-              {{chart_, QString::fromStdString(ChartFileStem(outcome_->InputPath) + "-levels")}},
+              {{chart_, QString::fromStdString(ChartFileStem(outcome_->InputPath) + "-levels"),
+                outcome_->InputPath}},
               dataFile.absolutePath());
 }
 

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include "analysis/FileIdentity.h"
 #include "analysis/FileReplacement.h"
 #include "analysis/RuntimeError.h"
 
@@ -19,9 +20,11 @@ QTableWidget* MakeReadOnlyTable(const char* name, const QStringList& headings, Q
 }
 
 bool SaveTextFile(const QString& path, const std::string& text, const QString& what,
-                  QString& error) {
+                  const std::string& dataFile, QString& error) {
+  std::vector<KeptFile> kept;
+  if (auto file = KeptFileAt(dataFile)) kept.push_back(std::move(*file));
   try {
-    ReplaceFileContent(path.toStdString(), text);
+    ReplaceFileContent(path.toStdString(), text, kept);
     return true;
   } catch (const RuntimeError& failure) {
     error = QStringLiteral("The %1 could not be written (error %2): %3")

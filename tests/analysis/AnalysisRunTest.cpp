@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -252,6 +253,44 @@ TEST_F(RunFixture, UnguardedFailuresEndWithAnEmptyStatusAndNoResultFile) {
   EXPECT_TRUE(outcome.Failed());
   EXPECT_EQ(Statuses(view.log).back(), "");
   EXPECT_FALSE(std::filesystem::exists(dir.File("run1.pda")));
+}
+
+// A view that makes a link while the run works, as another program might.
+struct LinkingView : testing::RecordingView {
+  std::function<void()> makeLink;
+  void SetStatus(const std::string& text) override {
+    RecordingView::SetStatus(text);
+    if (text == "Data averaging...") makeLink();
+  }
+};
+
+// The result path is checked against the data file again just before it is
+// written: a link made during the run is refused like one made before it.
+TEST_F(RunFixture, ALinkMadeDuringTheRunIsRefusedAndTheDataKept) {
+  settings.SkipLines = 1;
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    const std::string input = dir.Write("run1.csv", SquareWaveFile());
+    const std::string output = dir.File("run1.pda");
+    std::filesystem::remove(output);
+    LinkingView linking;
+    linking.makeLink = [&] {
+      if (symbolic) {
+        std::filesystem::create_symlink("run1.csv", output);
+      } else {
+        std::filesystem::create_hard_link(input, output);
+      }
+    };
+    settings.InputPath = input;
+    const RunOutcome outcome = AnalysisRun(settings, linking).Run();
+    EXPECT_TRUE(outcome.Failed());
+    EXPECT_EQ(outcome.Stage, RunStage::Writing);
+    EXPECT_EQ(outcome.Message, "The result file " + output + " has become the data file " + input +
+                                   " through a link made during the run, so it was not written "
+                                   "and the data file was kept as it was. Remove the link and "
+                                   "start again.");
+    EXPECT_EQ(ReadFile(input), SquareWaveFile());
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "analysis/FileIdentity.h"
 #include "analysis/ResultProbe.h"
 #include "analysis/RuntimeError.h"
 #include "support/TempDir.h"
@@ -151,26 +152,80 @@ TEST(ProbeResultPath, FindsWhatWritingWouldMeetAndChangesNothing) {
 TEST(ReplaceFileContent, RemovesWhatAKilledRunLeftBehind) {
   TempDir dir;
   // a process id that cannot be running: above the kernel's largest
-  const std::string leftover = dir.File(TemporaryNameFor("run1.pda", 999999999, 3));
-  const std::string living = dir.File(TemporaryNameFor("run1.pda", ::getppid()));
-  const std::string other = dir.File(TemporaryNameFor("run2.pda", 999999999));
-  for (const auto& path : {leftover, living, other}) testing::TempDir::WriteAt(path, "partial");
+  const std::string leftover = dir.File(TemporaryName(999999999, 3));
+  const std::string living = dir.File(TemporaryName(::getppid(), 0));
+  const std::string lookalike = dir.File(".hystrel-notatemp.tmp");
+  for (const auto& path : {leftover, living, lookalike}) testing::TempDir::WriteAt(path, "partial");
   ReplaceFileContent(dir.File("run1.pda"), "result");
   EXPECT_FALSE(fs::exists(leftover));
   EXPECT_TRUE(fs::exists(living));  // another run may be writing it now
-  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::exists(lookalike));
 }
 
-TEST(TemporaryName, RecognisesOnlyItsOwnPattern) {
+TEST(TemporaryName, ShortOfOneLengthAndRecognised) {
   long pid = 0;
-  EXPECT_TRUE(IsTemporaryNameFor(TemporaryNameFor("a.pda", 123, 7), "a.pda", pid));
+  const std::string name = TemporaryName(123, 7);
+  EXPECT_TRUE(IsTemporaryName(name, pid));
   EXPECT_EQ(pid, 123);
-  EXPECT_NE(TemporaryNameFor("a.pda", 123, 7), TemporaryNameFor("a.pda", 123, 8));
-  EXPECT_FALSE(IsTemporaryNameFor(TemporaryNameFor("a.pda", 123), "b.pda", pid));
-  EXPECT_FALSE(IsTemporaryNameFor(".a.pda.12x-0.hystrel-tmp", "a.pda", pid));
-  EXPECT_FALSE(IsTemporaryNameFor(".a.pda.12-.hystrel-tmp", "a.pda", pid));
-  EXPECT_FALSE(IsTemporaryNameFor(".a.pda..hystrel-tmp", "a.pda", pid));
-  EXPECT_FALSE(IsTemporaryNameFor("a.pda", "a.pda", pid));
+  EXPECT_NE(name, TemporaryName(123, 8));
+  EXPECT_EQ(TemporaryName(4194304, 4000000000u).size(), name.size());
+  EXPECT_LE(name.size(), 32u);
+  for (const char* other : {".hystrel-0000007b-0000000.tmp", ".hystrel-0000007b_00000007.tmp",
+                            ".hystrel-0000007x-00000007.tmp", "hystrel-0000007b-00000007.tmp",
+                            ".hystrel-0000007b-00000007.tmpx", "run1.pda"}) {
+    EXPECT_FALSE(IsTemporaryName(other, pid)) << other;
+  }
+}
+
+// Names and paths as long as the system allows get their file: the
+// temporary file's name does not grow with them.
+TEST(ReplaceFileContent, TheLongestNamesAndPathsAreWritten) {
+  TempDir dir;
+  const std::string longestName = dir.File(std::string(251, 'n') + ".pda");
+  ReplaceFileContent(longestName, "result");
+  EXPECT_EQ(ReadFile(longestName), "result");
+  ProbeResultPath(longestName);
+
+  // folders nested until the whole path is 4,095 bytes, the longest there is
+  std::string folder = dir.File("");
+  folder.pop_back();
+  while (folder.size() + 1 + 200 + 1 + 8 < 4095) {
+    folder += "/" + std::string(200, 'f');
+    fs::create_directory(folder);
+  }
+  const std::string name(4095 - folder.size() - 1 - 4, 'r');
+  const std::string longestPath = folder + "/" + name + ".pda";
+  ASSERT_EQ(longestPath.size(), 4095u);
+  ProbeResultPath(longestPath);
+  ReplaceFileContent(longestPath, "first");
+  ReplaceFileContent(longestPath, "second");
+  EXPECT_EQ(ReadFile(longestPath), "second");
+  EXPECT_EQ(ErrorNumberOf(longestPath + "x"), error_number::kBadFileName);
+}
+
+// A result path that is a data file, or leads to one through a link, is
+// refused before a byte is written; the data file stays as it was.
+TEST(ReplaceFileContent, NeverWritesAKeptDataFile) {
+  TempDir dir;
+  const std::string data = dir.File("x.csv");
+  testing::TempDir::WriteAt(data, "1,2,3\n");
+  const struct stat info = StatOf(data);
+  const std::vector<KeptFile> kept{
+      {data, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)}};
+  fs::create_symlink("x.csv", dir.File("symlink.pda"));
+  fs::create_hard_link(data, dir.File("hardlink.pda"));
+  for (const char* name : {"x.csv", "symlink.pda", "hardlink.pda"}) {
+    try {
+      ReplaceFileContent(dir.File(name), "result", kept);
+      ADD_FAILURE() << name << " was written";
+    } catch (const OutputOnDataFile& refusal) {
+      EXPECT_EQ(refusal.DataFile(), data);
+      EXPECT_EQ(refusal.Number(), error_number::kPathFileAccessError);
+    }
+    EXPECT_EQ(ReadFile(data), "1,2,3\n") << name;
+  }
+  ReplaceFileContent(dir.File("x.pda"), "result", kept);  // any other file is written
+  EXPECT_EQ(ReadFile(dir.File("x.pda")), "result");
 }
 
 TEST(ReplaceFileContent, ADanglingLinkGetsItsFileWhereItPoints) {

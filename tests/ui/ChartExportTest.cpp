@@ -98,7 +98,7 @@ TEST_F(ChartExportTest, PngAtEachScaleAndAt1xTheChartAsOnScreen) {
   for (const int scale : kPictureScales) {
     SCOPED_TRACE(scale);
     const QString folder = Folder(std::to_string(scale) + "x");
-    const PictureExport options{true, false, scale, folder, false};
+    const PictureExport options{true, false, scale, folder, false, {}};
     ASSERT_FALSE(ExportRunCharts(Captures(), data, kUnits, options));
     const char* names[] = {"cycles-load-disp.png", "cycles-load.png", "cycles-disp.png"};
     for (std::size_t k = 0; k < 3; ++k) {
@@ -119,7 +119,7 @@ TEST_F(ChartExportTest, PngAtEachScaleAndAt1xTheChartAsOnScreen) {
 
 TEST_F(ChartExportTest, SvgIsWellFormedWithTitlesUnitsTickLabelsAndTheFileName) {
   const QString folder = Folder("svg");
-  ASSERT_FALSE(ExportRunCharts(Captures(), data, kUnits, {false, true, 1, folder, false}));
+  ASSERT_FALSE(ExportRunCharts(Captures(), data, kUnits, {false, true, 1, folder, false, {}}));
   const RunChartPictures pictures(Captures(), data, kUnits);
   const struct {
     const char* file;
@@ -176,7 +176,7 @@ TEST_F(ChartExportTest, AFailedExportLeavesTheFileThereAsItWas) {
     limit.rlim_cur = c.sizeLimit;
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const auto failure =
-        ExportRunCharts(Captures(), data, {}, {true, true, 1, folder, c.overwrite});
+        ExportRunCharts(Captures(), data, {}, {true, true, 1, folder, c.overwrite, {}});
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->Path.toStdString(), existing);
@@ -259,7 +259,8 @@ TEST(CyclesWindowCharts, CarryTheUnitsAndExportAtTheirScreenSize) {
     pictures.push_back(std::make_unique<PlotPicture>(plot->Picture()));
     named.push_back({pictures.back().get(), QString::fromLatin1(c.stem)});
   }
-  const PictureExport options{true, true, 2, QString::fromStdString(dir.Path().string()), false};
+  const PictureExport options{true,  true, 2, QString::fromStdString(dir.Path().string()),
+                              false, {}};
   ASSERT_FALSE(WritePictureFiles(PlanPictureFiles(named, options), options));
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     SCOPED_TRACE(cases[k].chart);

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <algorithm>
+#include <filesystem>
 
 #include "ModalAction.h"
 #include "UiDriving.h"
@@ -117,6 +118,16 @@ TEST_F(CyclesWindowTest, SortsByValueCopiesAndSaves) {
             QApplication::clipboard()->text().replace(QLatin1Char('\t'), QLatin1Char(',')));
   EXPECT_FALSE(Cycles().SaveTable(QString::fromStdString(dir.File("no/such/folder.csv")), error));
   EXPECT_TRUE(error.contains("error 76")) << error.toStdString();
+  // the data file itself, or a link to it, is never saved over
+  const std::string data = dir.File("cycles.csv");
+  const std::string before = ReadFile(data);
+  std::filesystem::create_symlink("cycles.csv", dir.File("link.csv"));
+  for (const std::string& path : {data, dir.File("link.csv")}) {
+    EXPECT_FALSE(Cycles().SaveTable(QString::fromStdString(path), error));
+    EXPECT_TRUE(error.contains("is the data file " + QString::fromStdString(data)))
+        << error.toStdString();
+  }
+  EXPECT_EQ(ReadFile(data), before);
 }
 
 TEST_F(CyclesWindowTest, ANewRunRefreshesAndAFailedOneSaysWhy) {

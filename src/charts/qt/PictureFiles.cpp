@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "analysis/FileReplacement.h"
+#include "analysis/OurOutputs.h"
 #include "analysis/RuntimeError.h"
 
 namespace hystrel {
@@ -52,7 +53,7 @@ QByteArray EncodePicture(const ExportablePicture& picture, PictureFormat format,
     // pixel-sized fonts and pens keep their size at the screen's 96 dots an inch
     svg.setResolution(96);
     svg.setTitle(picture.Title());
-    svg.setDescription(QStringLiteral("Drawn by Hystrel"));
+    svg.setDescription(QString::fromLatin1(kChartFileMark));
     QPainter painter(&svg);
     picture.Paint(painter, false);
     painter.end();
@@ -76,6 +77,8 @@ QByteArray EncodePicture(const ExportablePicture& picture, PictureFormat format,
   // the picture at the screen's size whatever its scale
   image.setDotsPerMeterX(dotsPerMetre(scale));
   image.setDotsPerMeterY(dotsPerMetre(scale));
+  // tells a chart from a data file that a batch names beside it
+  image.setText(QStringLiteral("Software"), QString::fromLatin1(kChartFileMark));
   if (!image.save(&buffer, "PNG")) return {};
   return bytes;
 }
@@ -95,7 +98,8 @@ std::optional<ExportFailure> WritePictureFiles(const std::vector<PictureFile>& f
     try {
       ReplaceFileContent(
           QFile::encodeName(file.Path).toStdString(),
-          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+          options.Kept);
     } catch (const RuntimeError& error) {
       return ExportFailure{file.Path, QStringLiteral("Error %1: %2")
                                           .arg(error.Number())

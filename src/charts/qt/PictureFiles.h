@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "charts/qt/ExportablePicture.h"
+#include "common/KeptFiles.h"
 
 namespace hystrel {
 
@@ -23,6 +24,7 @@ struct PictureExport {
   int Scale = 1;
   QString Folder;
   bool Overwrite = false;
+  std::vector<KeptFile> Kept;  // data files that no picture file may replace
 };
 
 // One picture of an export, and the name of its files without the extension.
@@ -59,7 +61,8 @@ struct ExportFailure {
 
 // Writes the files one after the other, each through a temporary file that
 // replaces the path only once it is whole, so a failure leaves the path as
-// it was. A file that is there already is refused unless options.Overwrite.
+// it was. A file that is there already is refused unless options.Overwrite,
+// and one that is a kept data file (or becomes one) is never written.
 // Stops at the first failure; the files before it stay written.
 std::optional<ExportFailure> WritePictureFiles(const std::vector<PictureFile>& files,
                                                const PictureExport& options);

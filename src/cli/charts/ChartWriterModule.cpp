@@ -20,8 +20,8 @@ class ChartWriter final : public RunChartWriter {
  public:
   ChartSet Charts() override { return {&loadDisp_, &loadTime_, &dispTime_}; }
 
-  std::string Write(const std::string& folder, const std::string& dataPath,
-                    const UnitLabels& units) override {
+  std::string Write(const std::string& folder, const std::string& dataPath, const UnitLabels& units,
+                    const std::vector<KeptFile>& kept) override {
     // what the charts keep to record later is recorded before the lock, by
     // each job on its own
     for (const ChartCapture* chart : {&loadDisp_, &loadTime_, &dispTime_}) chart->Recording();
@@ -32,6 +32,7 @@ class ChartWriter final : public RunChartWriter {
     options.Scale = 1;
     options.Folder = QString::fromStdString(folder);
     options.Overwrite = true;  // as the result file is
+    options.Kept = kept;
     const auto failure =
         ExportRunCharts({&loadDisp_, &loadTime_, &dispTime_}, dataPath, units, options);
     if (!failure) return {};
