@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "analysis/LineBlocks.h"
 #include "analysis/RuntimeError.h"
 #include "analysis/SampleRange.h"
+#include "common/MemoryRoom.h"
 #include "common/NumericValue.h"
 #include "common/ParallelChunks.h"
 
@@ -201,6 +203,36 @@ void WidenMin(float& extreme, double smallest) {
   if (static_cast<double>(extreme) >= smallest) ToSingle(smallest, extreme);
 }
 
+// What the series of a file take: three doubles a sample (time, load and
+// displacement; each series also has its unused element 0), allocated below
+// whether their columns are read or not. They are the only arrays of a run
+// that grow with the samples: the later stages make arrays as long as the
+// zero crossings (the sign changes and cycle starts, the noise band's
+// stretches), the cycles (a row each), one cycle's steps (the average), the
+// blocks (the counts) or a chart's pixels, and the charts draw from the
+// series themselves rather than from copies.
+constexpr std::uint64_t kSeriesBytesPerSample = 3 * sizeof(double);
+
+// Series below a mebibyte (about 44,000 samples) are not checked: the
+// program took more than that to start, and the figures take about 0.2 ms to
+// read, more than the whole reading of a small file (the fuzzer reads
+// thousands of them a second).
+constexpr std::uint64_t kSeriesWorthChecking = std::uint64_t{1} << 20;
+
+// Refuses a file whose series cannot fit in the memory left, before any of
+// it is allocated: under a cgroup's limit the system would not refuse the
+// allocation but kill the process, without a message, once the series were
+// filled. Passes when the figures cannot be read.
+void EnsureRoomForSeries(std::size_t samples) {
+  const std::uint64_t needed = kSeriesBytesPerSample * (static_cast<std::uint64_t>(samples) + 1);
+  if (needed < kSeriesWorthChecking) return;
+  const std::optional<std::uint64_t> available = AvailableMemory();
+  if (!available || needed <= *available) return;
+  throw RuntimeError(error_number::kOutOfMemory, std::to_string(samples) +
+                                                     " samples: needs about " + MemoryText(needed) +
+                                                     ", " + MemoryText(*available) + " available");
+}
+
 std::vector<char>& Scratch() {
   thread_local std::vector<char> scratch;
   return scratch;
@@ -245,6 +277,7 @@ SampleSeries ReadSampleTable(const ByteSource& source, const AnalysisSettings& s
   plan.LoadColumn = settings.LoadColumn;
   plan.DispColumn = settings.DispColumn;
   plan.Factors = coefficients;
+  EnsureRoomForSeries(series.SampleCount);
   try {
     // a series whose column is read gets every element from the file; only
     // the others are set to 0 here, so that the threads are the first to

@@ -17,8 +17,10 @@ namespace hystrel {
 // field of the file it begins with. The results are the same for every
 // number of threads and every block size. keepResponsive is called between
 // blocks. Failures are RuntimeErrors (13 for text in a selected column, 6
-// for a value too large, 62 for a file without sample lines); where several
-// blocks fail, the failure that comes first in the file is the one thrown.
+// for a value too large, 62 for a file without sample lines, 7 for a file
+// whose series do not fit in the memory left, found before they are
+// allocated); where several blocks fail, the failure that comes first in the
+// file is the one thrown.
 SampleSeries ReadSampleTable(const ByteSource& source, const AnalysisSettings& settings,
                              const Coefficients& coefficients, SeriesExtremes& extremes,
                              const std::function<void()>& keepResponsive);
