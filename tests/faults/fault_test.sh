@@ -6,7 +6,8 @@
 #
 # Usage: fault_test.sh CASE HYSTREL_CLI DATA_FILE
 #   CASE: disk-full-probe disk-full-result read-only-folder immutable-result
-#         file-size-limit memory-limit kill-points permissions thread-limit
+#         file-size-limit memory-limit cgroup-memory-limit kill-points
+#         permissions thread-limit
 #
 # After every failure the result path must hold exactly what it held before
 # the run (absent stays absent); after a kill, that or the complete result.
@@ -27,6 +28,8 @@ finish() {
 
 A="This output data file has been opened by another application. ("
 B="This file includes error data or you may mistake column or skip indication. ("
+# what the tool says of a data file it has no memory for
+OUT_OF_MEMORY="${B}7)"
 
 [ "$(id -u)" -eq 0 ] || skip "needs root for mounts, chattr and fault injection"
 
@@ -39,7 +42,17 @@ if [ -z "${HYSTREL_FAULT_NAMESPACE:-}" ]; then
 fi
 
 work=$(mktemp -d)
-trap 'umount -R "$work/disk" 2>/dev/null; chattr -i "$work"/disk/* 2>/dev/null; rm -rf "$work"' EXIT
+cgroup=
+cleanup() {
+  umount -R "$work/disk" 2>/dev/null
+  chattr -i "$work"/disk/* 2>/dev/null
+  rm -rf "$work"
+  # a cgroup can be removed once the last process in it has gone
+  if [ -n "$cgroup" ]; then
+    for _ in 1 2 3 4 5; do rmdir "$cgroup" 2>/dev/null && break; sleep 0.2; done
+  fi
+}
+trap cleanup EXIT
 
 # A tmpfs of the given size at $work/disk, holding the data file.
 small_disk() {
@@ -65,7 +78,7 @@ check_data_untouched() {
   expect_eq "data file unchanged" "$(sha256sum <"$work/disk/run.csv")" "$data_hash"
 }
 
-leftovers() { find "$work/disk" -name '.*hystrel-tmp' | wc -l; }
+leftovers() { find "$work/disk" -name '.hystrel-*.tmp' | wc -l; }
 
 # After a failed write: status 1 and a disk-full message, the data file as it
 # was, and the result path as it was ("present": the earlier result;
@@ -89,6 +102,51 @@ expected_result=${data_source%.csv}.expected
 # the time of the run, aside).
 is_complete_result() {
   tail -n +2 "$1" | cmp -s - "$expected_result"
+}
+
+# About 100 MB of data, 3,900,000 samples of the data file, after its
+# header line.
+hundred_megabytes_of_samples() {
+  for _ in $(seq 100); do tail -n +2 "$data_source"; done >"$work/body"
+  for _ in $(seq 300); do cat "$work/body"; done
+  rm "$work/body"
+}
+
+# Makes a cgroup whose memory is limited to the given bytes and sets
+# $cgroup to its folder: a child of the cgroup this script runs in, so that
+# every limit above still binds, or under v2 a sibling (a cgroup that holds
+# processes cannot hand the memory controller down to children).
+make_memory_cgroup() {
+  local limit=$1 line parent
+  if line=$(grep -m 1 -E '^[0-9]+:([^:]*,)?memory(,[^:]*)?:' /proc/self/cgroup) &&
+    [ -f /sys/fs/cgroup/memory/memory.limit_in_bytes ]; then
+    parent=/sys/fs/cgroup/memory/${line#*:*:}
+    # a path from outside this namespace: its own cgroup is the root here
+    [ -d "$parent" ] || parent=/sys/fs/cgroup/memory
+    limited_child "$parent" memory.limit_in_bytes "$limit" && return 0
+  fi
+  if line=$(grep -m 1 '^0::' /proc/self/cgroup) && [ -f /sys/fs/cgroup/cgroup.controllers ]; then
+    parent=/sys/fs/cgroup/${line#0::}
+    parent=${parent%/}
+    limited_child "$parent" memory.max "$limit" && return 0
+    [ "$parent" != /sys/fs/cgroup ] && limited_child "${parent%/*}" memory.max "$limit" && return 0
+  fi
+  return 1
+}
+limited_child() {
+  local folder=$1/hystrel-fault-$$
+  mkdir "$folder" 2>/dev/null || return 1
+  if [ -f "$folder/$2" ] && echo "$3" >"$folder/$2" 2>/dev/null; then
+    cgroup=$folder
+    return 0
+  fi
+  rmdir "$folder"
+  return 1
+}
+
+# Runs a command in $cgroup; status 125 when the process cannot be moved.
+in_cgroup() {
+  sh -c 'echo $$ >"$1/cgroup.procs" 2>/dev/null || exit 125; shift; exec "$@"' sh "$cgroup" "$@"
 }
 
 # A data file whose result file takes several pages: 4 cycles of 400 samples.
@@ -177,17 +235,66 @@ file-size-limit)
 memory-limit)
   small_disk 256m
   # a data file of about 100 MB, more than the tool may have
-  for _ in $(seq 100); do tail -n +2 "$data_source"; done >"$work/body"
-  for _ in $(seq 300); do cat "$work/body"; done >>"$work/disk/run.csv"
-  rm "$work/body"
+  hundred_megabytes_of_samples >>"$work/disk/run.csv"
   data_hash=$(sha256sum <"$work/disk/run.csv")
   (ulimit -v 80000 && run_cli "$work/disk/run.csv" && echo "$status" >"$work/status")
   status=$(cat "$work/status" 2>/dev/null || echo killed)
   message=$(head -n 1 "$work/err")
   expect_eq "status" "$status" 1
-  expect_eq "message" "$message" "$work/disk/run.csv: ${B}7)"
+  expect_eq "message" "$message" "$work/disk/run.csv: $OUT_OF_MEMORY"
   check_data_untouched
   [ -e "$work/disk/run.pda" ] && fail "a result file appeared"
+  ;;
+cgroup-memory-limit)
+  # Under a cgroup's limit the system does not refuse memory: it kills the
+  # process that touches too much of it, without a message (status 137).
+  # The tool must see beforehand that the series do not fit and say so.
+  limit=$((64 << 20))
+  make_memory_cgroup "$limit" || skip "cannot make a cgroup with a memory limit here"
+  small_disk 256m
+  hundred_megabytes_of_samples >>"$work/disk/run.csv"
+  data_hash=$(sha256sum <"$work/disk/run.csv")
+  printf 'previous\r\n\0\377' >"$work/disk/run.pda"
+  earlier_hash=$(sha256sum <"$work/disk/run.pda")
+  in_cgroup "$cli" --skip-lines 1 "$work/disk/run.csv" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 125 ] && skip "cannot move a process into a cgroup here"
+  [ "$status" -eq 137 ] && fail "killed by the system instead of refusing the file"
+  expect_eq "status" "$status" 1
+  expect_eq "message" "$(sed -n 1p "$work/err")" "$work/disk/run.csv: $OUT_OF_MEMORY"
+  # the need is three doubles a sample, the unused sample 0 included: 24 x
+  # 3,900,131 bytes; what is available lies below the limit
+  detail=$(sed -n 2p "$work/err")
+  prefix="$work/disk/run.csv:   (3900130 samples: needs about 93.6 MB, "
+  [[ "$detail" == "$prefix"*" MB available)" ]] || fail "detail: $detail"
+  available=${detail#"$prefix"}
+  available=${available%" MB available)"}
+  awk -v a="$available" -v l="$limit" 'BEGIN { exit !(a ~ /^[0-9]+\.[0-9]$/ && a * 1e6 <= l + 5e4) }' ||
+    fail "available: $available MB, with a limit of $limit bytes"
+  check_data_untouched
+  expect_eq "earlier result kept" "$(sha256sum <"$work/disk/run.pda")" "$earlier_hash"
+  expect_eq "leftovers" "$(leftovers)" 0
+
+  # A file that fits is analysed as without the limit, though the cgroup is
+  # charged with its page cache: written from inside the cgroup, and read
+  # there once to count the lines before the series are allocated.
+  mkdir "$work/fits"
+  rm -f "$work/disk/run.csv"
+  # 1,300,000 samples, 3,250 cycles of 400
+  in_cgroup awk 'BEGIN { pi = 3.14159265358979; print "time,step,temp,load,disp";
+                         for (i = 1; i <= 1300000; i++) {
+                           p = 2 * pi * (i - 0.6) / 400;
+                           printf "%.3f,%d,20.0,%.2f,%.3f\r\n", (i - 1) * 0.01, i,
+                                  52.3 * sin(p), 4.1 * sin(p - 0.35) } }' >"$work/fits/run.csv"
+  "$cli" --skip-lines 1 "$work/fits/run.csv" >/dev/null 2>"$work/err-free"
+  expect_eq "fits, without the limit: status" "$?" 0
+  tail -n +2 "$work/fits/run.pda" >"$work/free.pda"
+  rm "$work/fits/run.pda"
+  in_cgroup "$cli" --skip-lines 1 "$work/fits/run.csv" >/dev/null 2>"$work/err"
+  expect_eq "fits: status" "$?" 0
+  expect_eq "fits: messages" "$(head -c 400 "$work/err")" "$(head -c 400 "$work/err-free")"
+  tail -n +2 "$work/fits/run.pda" | cmp -s - "$work/free.pda" ||
+    fail "fits: not the result of the run without the limit"
   ;;
 kill-points)
   command -v strace >/dev/null || skip "no strace on this machine"
@@ -197,7 +304,7 @@ kill-points)
   # pwrite, flushed, linked under a temporary name, renamed over the path, and
   # the folder is flushed.
   for point in write:1:previous pwrite64:1:previous fsync:1:previous linkat:1:previous \
-               rename:1:previous fsync:2:complete; do
+               renameat:1:previous fsync:2:complete; do
     IFS=: read -r syscall when held <<<"$point"
     for previous in present absent; do
       rm -f "$work/disk/run.pda"
@@ -217,7 +324,7 @@ kill-points)
       # an unnamed temporary file vanishes with the process; one killed
       # between naming and renaming is left until the next run removes it
       expected_leftovers=0
-      [ "$syscall" = rename ] && expected_leftovers=1
+      [ "$syscall" = renameat ] && expected_leftovers=1
       expect_eq "$point $previous: leftovers after the kill" "$(leftovers)" "$expected_leftovers"
       run_cli "$work/disk/run.csv"
       expect_eq "$point $previous: next run" "$status" 0
