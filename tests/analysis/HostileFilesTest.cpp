@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -222,7 +223,10 @@ TEST(HostileFiles, NamesThatAShellWouldTripOver) {
     const std::string path = dir.Write(name, Joined(SpecimenLines()));
     EXPECT_EQ(RunOn(path, 0).message, kComplete);
     const std::string result = ReadFile(path.substr(0, path.size() - 3) + "pda");
-    EXPECT_EQ(result.substr(0, path.size() + 12), path + " updated on ");
+    // the line feed of a name is a '?' there, so that the line stays one
+    std::string shown = path;
+    std::replace(shown.begin(), shown.end(), '\n', '?');
+    EXPECT_EQ(result.substr(0, path.size() + 12), shown + " updated on ");
   }
 }
 
