@@ -18,6 +18,7 @@
 #include "common/MemoryRoom.h"
 #include "common/NumericValue.h"
 #include "common/ParallelChunks.h"
+#include "common/PrintableText.h"
 
 namespace hystrel {
 namespace {
@@ -33,7 +34,7 @@ std::string Where(std::size_t sample, int column) {
                                                         std::size_t sample, int column) {
   if (kind == FieldKind::Text) {
     throw RuntimeError(error_number::kTypeMismatch,
-                       "text \"" + std::string(field.Text.substr(0, 40)) + "\"" +
+                       "text \"" + EscapedControls(field.Text.substr(0, 40)) + "\"" +
                            Where(sample, column) + FormatHint(field.Text, format));
   }
   throw RuntimeError(error_number::kOverflow, "number too large" + Where(sample, column));

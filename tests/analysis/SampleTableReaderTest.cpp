@@ -243,6 +243,33 @@ TEST(ReadSampleTable, Failures) {
   }
 }
 
+TEST(ReadSampleTable, ADetailShowsTheTextsControlCharactersEscaped) {
+  using namespace std::string_literals;
+  const struct {
+    const char* what;
+    std::string text;
+    std::string detail;
+  } cases[] = {
+      // a NUL once cut the detail after it, column and sample with it
+      {"a NUL", "1,2,3,4,5\r\n1,2,3,12\0,5\r\n"s, "text \"12\\0\" in column 4 of sample 2"},
+      {"a tab", "1,2,3,4\t5,6\r\n",
+       "text \"4\\t5\" in column 4 of sample 1; the fields seem to be separated by tabs: set the "
+       "delimiter to tab (Analysis > Settings... in the window, --delimiter tab in the batch "
+       "tool)"},
+      {"an escape sequence", "1,2,3,4,\x1b[2J\r\n", "text \"\\x1b[2J\" in column 5 of sample 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      ReadText(c.text);
+      ADD_FAILURE() << "read without an error";
+    } catch (const RuntimeError& error) {
+      EXPECT_EQ(error.Number(), 13);
+      EXPECT_EQ(std::string(error.what()), c.detail);
+    }
+  }
+}
+
 // What a read gives, failure included, to compare reads of one text.
 struct Outcome {
   Read read;
