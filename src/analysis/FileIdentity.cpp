@@ -30,8 +30,7 @@ std::optional<KeptFile> KeptFileAt(const std::string& path) {
 }
 
 OutputOnDataFile::OutputOnDataFile(const std::string& output, const std::string& dataFile)
-    : RuntimeError(error_number::kPathFileAccessError,
-                   output + " is the data file " + dataFile),
+    : RuntimeError(error_number::kPathFileAccessError, output + " is the data file " + dataFile),
       dataFile_(dataFile) {}
 
 void RefuseKeptFile(const std::vector<KeptFile>& kept, const struct stat& info,

@@ -20,6 +20,7 @@
 #include "analysis/ResultProbe.h"
 #include "analysis/RuntimeError.h"
 #include "common/NumberText.h"
+#include "common/PrintableText.h"
 
 namespace hystrel {
 namespace {
@@ -184,15 +185,18 @@ RunOutcome PlannedRefusal(const std::string& path, const std::string& message) {
 
 std::string ReportLine(const RunOutcome& outcome, const BatchOptions& options) {
   if (options.Json) return JsonReport(outcome, options.Cycles, options.Levels);
-  if (!outcome.Completed) return outcome.InputPath + ": " + outcome.Message;
-  std::string line = outcome.InputPath + ": Vmax=" + outcome.VmaxText + " keq=" + outcome.keqText +
+  // a name with a line feed or an escape sequence must not print a line of
+  // its own or take over the terminal
+  const std::string name = ShellQuoted(outcome.InputPath);
+  if (!outcome.Completed) return name + ": " + EscapedControls(outcome.Message);
+  std::string line = name + ": Vmax=" + outcome.VmaxText + " keq=" + outcome.keqText +
                      " heq=" + outcome.heqText + " Period=" + outcome.PeriodText + " (CycleStep " +
                      Whole(outcome.CycleStep) + ", " + std::to_string(outcome.CycleCount) +
-                     " cycles) -> " + outcome.OutputPath;
-  if (options.Cycles) line += ", " + CycleTablePathFor(outcome.OutputPath);
+                     " cycles) -> " + ShellQuoted(outcome.OutputPath);
+  if (options.Cycles) line += ", " + ShellQuoted(CycleTablePathFor(outcome.OutputPath));
   if (options.Levels) {
-    line +=
-        ", " + LevelTablePathFor(outcome.OutputPath) + ", " + BackbonePathFor(outcome.OutputPath);
+    line += ", " + ShellQuoted(LevelTablePathFor(outcome.OutputPath)) + ", " +
+            ShellQuoted(BackbonePathFor(outcome.OutputPath));
   }
   return line;
 }
@@ -200,7 +204,7 @@ std::string ReportLine(const RunOutcome& outcome, const BatchOptions& options) {
 std::string SkipLine(const std::string& path, const std::string& note,
                      const BatchOptions& options) {
   if (options.Json) return JsonSkipReport(path, note);
-  return path + ": " + note;
+  return ShellQuoted(path) + ": " + EscapedControls(note);
 }
 
 int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
@@ -269,9 +273,10 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
     // without --json a failure goes to err only, so out holds just results
     if (outcome.Completed || options.Json)
       out << ReportLine(outcome, options) << '\n' << std::flush;
+    const std::string name = ShellQuoted(outcome.InputPath);
     if (outcome.Completed && !options.Json) {
       if (outcome.Cycles.BandChosen) {
-        err << outcome.InputPath << ": "
+        err << name << ": "
             << (outcome.Cycles.NoiseBand > 0.0
                     ? "noise band chosen from the record: " + DoubleText(outcome.Cycles.NoiseBand) +
                           " of the largest |load|"
@@ -279,14 +284,16 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
             << '\n';
       }
       for (const std::string& warning : outcome.Cycles.Warnings) {
-        err << outcome.InputPath << ": warning: " << warning << '\n';
+        err << name << ": warning: " << EscapedControls(warning) << '\n';
       }
       err << std::flush;
     }
     if (!outcome.Completed) {
       status = 1;
-      err << outcome.InputPath << ": " << outcome.Message << '\n';
-      if (!outcome.Detail.empty()) err << outcome.InputPath << ":   (" << outcome.Detail << ")\n";
+      err << name << ": " << EscapedControls(outcome.Message) << '\n';
+      if (!outcome.Detail.empty()) {
+        err << name << ":   (" << EscapedControls(outcome.Detail) << ")\n";
+      }
       err << std::flush;
     }
   }

@@ -355,6 +355,31 @@ assert not reports[2]["ok"] and b"lab\xfe.csv" in os.fsencode(reports[2]["messag
 # a UTF-8 name is written as it is
 assert lines[3].startswith(b'{"input":"caf\xc3\xa9.csv",'), lines[3]
 PY
+# a NUL in a field is shown escaped, and the column and sample after it
+printf '0,0,0,12\0,5\r\n' >nul.csv
+run nul.csv
+expect_eq "a NUL in a field: detail" "$(tail -n 1 err.txt)" \
+  'nul.csv:   (text "12\0" in column 4 of sample 1)'
+run --json nul.csv
+[[ "$out" == *'"detail":"text \"12\\0\" in column 4 of sample 1"'* ]] ||
+  fail "a NUL in a field: JSON detail: $out"
+# on plain stdout and stderr a name with a line feed and an escape is one
+# line, shell-quoted; a message that holds the name shows it escaped
+cp specimen-small.csv $'evil\n\e[31mB7.csv'
+run --skip-lines 1 $'evil\n\e[31mB7.csv'
+read -r expected <<'END'
+'evil'$'\n\033''[31mB7.csv': Vmax=12.86 keq=12.74884 heq=0.1721362 Period=40 (CycleStep 40, 2 cycles) -> 'evil'$'\n\033''[31mB7.pda'
+END
+expect_eq "a quoted name: the result line" "$out" "$expected"
+: >$'empty\n\e[2J.csv'
+cp specimen-small.csv $'empty\n\e[2J.txt'
+run --skip-lines 1 $'empty\n\e[2J.csv' $'empty\n\e[2J.txt'
+expect_eq "quoted names: stderr lines" "$(wc -l <err.txt)" 3
+expect_eq "quoted names: no escape on stderr" "$(grep -c $'\e' err.txt)" 0
+read -r expected <<'END'
+'empty'$'\n\033''[2J.csv':   (the file ends within the 1 lines to skip)
+END
+expect_eq "a quoted name: the detail line" "$(sed -n 2p err.txt)" "$expected"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
