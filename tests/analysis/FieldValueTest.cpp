@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -199,6 +200,73 @@ TEST(FieldNumber, QuotedContentThatIsANumberIsANumber) {
   double value = 0;
   EXPECT_EQ(FieldNumber(Field{"15", true}, value), FieldKind::Number);
   EXPECT_EQ(value, 15);
+}
+
+std::uint64_t Bits(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// The quick ways are exact for at most 15 significant digits and powers of
+// ten up to 10^22; one digit or one power more and the whole number, or the
+// product, is rounded once before the final rounding. Most such numbers
+// still come out right, so the rows past the edge are ones that do not. Each
+// is read by FieldNumber, and by NextNumber in a comma file and in a
+// semicolon file with the decimal comma, twice on a line: before a delimiter
+// and at the end.
+TEST(FieldNumber, BitIdenticalToCorrectRoundingAtTheEdgeOfTheQuickWay) {
+  const char* const texts[] = {
+      // 15 significant digits: the quick ways
+      "999999999999999",
+      "-123456789.012345",
+      "0.000999999999999999",  // 19 digits after the point, four of them zeros
+      "999999999999999e22",
+      "-999999999999999e-22",
+      "1.23456789012345e-8",  // the fraction and the exponent make 10^-22
+      // 16: above 2^53 a double holds no longer every whole number
+      "9007199254740993",
+      "-90410496450.76215",
+      "9.292913164562801",
+      "9066978802559849e22",
+      "9997280240073725e-22",
+      // 17
+      "1012228.3459845551",
+      "-575881.41327247019",
+      "63416325074975629e22",
+      "22899903248439471e-22",
+      // 19, as many as a 64-bit whole number always holds
+      "9999999999999999999",
+      "414045038732106.9762",
+      "-295.5073737970929308",
+      "7079003494692497195e22",
+      "4856602321950304439e-22",
+      // 20, and powers of ten past the exact ones
+      "0.0000999999999999999",
+      "18446744073709551617",
+      "999999999999999e23",
+      "1e-23",
+  };
+  for (const std::string text : texts) {
+    SCOPED_TRACE(text);
+    const std::uint64_t expected = Bits(std::strtod(text.c_str(), nullptr));
+    double value = 0;
+    ASSERT_EQ(FieldNumber(Field{text, false}, value), FieldKind::Number);
+    EXPECT_EQ(Bits(value), expected);
+    for (const TextFormat format :
+         {TextFormat{FieldDelimiter::Comma, false}, TextFormat{FieldDelimiter::Semicolon, true}}) {
+      std::string field = text;
+      if (format.DecimalComma) std::replace(field.begin(), field.end(), '.', ',');
+      const std::string line = field + DelimiterCharacter(format.Delimiter) + field;
+      FieldCursor cursor(line, format);
+      for (int k = 0; k < 2; ++k) {
+        Field read;
+        value = 0;
+        ASSERT_EQ(cursor.NextNumber(read, value), FieldKind::Number) << line;
+        EXPECT_EQ(Bits(value), expected) << line;
+      }
+    }
+  }
 }
 
 // The quick conversion must give the very bits that a correctly rounding
