@@ -15,12 +15,6 @@ namespace hystrel {
 float AverageCycles(const SampleSeries& series, const CycleData& cycles, float timeCoefficient,
                     unsigned threads, SampleSeries& average);
 
-// The average written over the series' own start.
-inline float AverageCycles(SampleSeries& series, const CycleData& cycles, float timeCoefficient,
-                           unsigned threads = 1) {
-  return AverageCycles(series, cycles, timeCoefficient, threads, series);
-}
-
 // Subtracts the mean load and displacement of steps 1 .. cycleStep from
 // every step, the closing sample included.
 void CentreCycle(SampleSeries& series, std::size_t cycleStep);

@@ -77,17 +77,19 @@ TEST(AverageCycles, ThreeIdenticalCyclesAverageToThatCycle) {
     const Sample corner = kSquare[(s - 1) % 4];
     return Sample{10.0 * static_cast<double>(c) + corner.time, corner.load, corner.disp};
   });
-  const float vmax = AverageCycles(series, cycles, 1.0f);
+  SampleSeries average;
+  const float vmax = AverageCycles(series, cycles, 1.0f, 1, average);
+  ASSERT_EQ(average.Load.size(), 6u);
   for (std::size_t s = 1; s <= 4; ++s) {
-    EXPECT_EQ(series.Load[s], kSquare[s - 1].load);
-    EXPECT_EQ(series.Disp[s], kSquare[s - 1].disp);
-    EXPECT_EQ(series.Time[s], kSquare[s - 1].time);  // measured from the first start
+    EXPECT_EQ(average.Load[s], kSquare[s - 1].load);
+    EXPECT_EQ(average.Disp[s], kSquare[s - 1].disp);
+    EXPECT_EQ(average.Time[s], kSquare[s - 1].time);  // measured from the first start
   }
   EXPECT_EQ(vmax, 2.0f);  // the side of 2 in one time unit
   // the closing sample repeats sample 1, one time coefficient after the last step
-  EXPECT_EQ(series.Load[5], series.Load[1]);
-  EXPECT_EQ(series.Disp[5], series.Disp[1]);
-  EXPECT_EQ(series.Time[5], 4.0);
+  EXPECT_EQ(average.Load[5], average.Load[1]);
+  EXPECT_EQ(average.Disp[5], average.Disp[1]);
+  EXPECT_EQ(average.Time[5], 4.0);
 }
 
 TEST(AverageCycles, AveragesStepByStepOverTheCycles) {
@@ -95,11 +97,12 @@ TEST(AverageCycles, AveragesStepByStepOverTheCycles) {
     const double k = static_cast<double>(c * 10 + s);
     return Sample{k, k, -2 * k};
   });
-  AverageCycles(series, cycles, 0.5f);
-  EXPECT_EQ(series.Load[1], 16.0);  // (11 + 21) / 2
-  EXPECT_EQ(series.Disp[3], -36.0);
-  EXPECT_EQ(series.Time[3], 2.0);
-  EXPECT_EQ(series.Time[4], 2.5);
+  SampleSeries average;
+  AverageCycles(series, cycles, 0.5f, 1, average);
+  EXPECT_EQ(average.Load[1], 16.0);  // (11 + 21) / 2
+  EXPECT_EQ(average.Disp[3], -36.0);
+  EXPECT_EQ(average.Time[3], 2.0);
+  EXPECT_EQ(average.Time[4], 2.5);
 }
 
 TEST(AverageCycles, ThreadsShareTheStepsAndGiveTheSameBits) {
@@ -117,11 +120,12 @@ TEST(AverageCycles, ThreadsShareTheStepsAndGiveTheSameBits) {
       return Sample{static_cast<double>(c * 1000 + s), random(), random()};
     });
   };
+  // written over the series' own start, on one thread and on several
   auto [one, cycles] = cyclesOf();
-  const float vmaxOne = AverageCycles(one, cycles, 1.0f, 1);
+  const float vmaxOne = AverageCycles(one, cycles, 1.0f, 1, one);
   for (const unsigned threads : {2u, 3u, 8u}) {
     auto [many, sameCycles] = cyclesOf();
-    EXPECT_EQ(AverageCycles(many, sameCycles, 1.0f, threads), vmaxOne);
+    EXPECT_EQ(AverageCycles(many, sameCycles, 1.0f, threads, many), vmaxOne);
     for (std::size_t s = 1; s <= 1001; ++s) {
       ASSERT_EQ(std::memcmp(&many.Load[s], &one.Load[s], sizeof(double)), 0) << threads << " " << s;
       ASSERT_EQ(std::memcmp(&many.Disp[s], &one.Disp[s], sizeof(double)), 0) << threads << " " << s;
@@ -147,7 +151,8 @@ TEST(AverageCycles, EqualTimesInTheFirstCycleAreReported) {
     return Sample{s == 3 ? 1.0 : static_cast<double>(s - 1), 1, static_cast<double>(s)};
   });
   try {
-    AverageCycles(series, cycles, 1.0f);
+    SampleSeries average;
+    AverageCycles(series, cycles, 1.0f, 1, average);
     FAIL() << "no failure";
   } catch (const AnalysisFailure& failure) {
     EXPECT_EQ(std::string(failure.what()),
