@@ -43,6 +43,9 @@ RunOutcome AnalysisRun::Run() {
   RunOutcome outcome;
   const ChartSet charts = view_.Charts();
   const auto yield = [this] { view_.Yield(); };
+  // what the charts show, kept as each stage is drawn whole
+  RunDrawing drawing;
+  const auto reached = [&](RunDrawing::Stage stage) { drawing.Reached = stage; };
 
   // Ends the run: the status is emptied, every file is already closed by
   // the unwinding, and the host presents the failure.
@@ -51,6 +54,7 @@ RunOutcome AnalysisRun::Run() {
     outcome.Message = message;
     outcome.ErrorNumber = number;
     outcome.Detail = detail;
+    outcome.Drawing = std::make_shared<const RunDrawing>(std::move(drawing));
     view_.SetStatus("");
     return outcome;
   };
@@ -96,11 +100,11 @@ RunOutcome AnalysisRun::Run() {
   SeriesExtremes extremes;  // the +-999999 starting values
 
   // Reading, and the frames and raw traces. The series is shared with the
-  // charts, which may keep its traces and bars to draw them again later: the
+  // run's drawing, which draws its traces and bars again after the run: the
   // run leaves it as it was read.
   outcome.Stage = RunStage::Reading;
-  const auto held = std::make_shared<SampleSeries>();
-  SampleSeries& series = *held;
+  const auto read = std::make_shared<SampleSeries>();
+  SampleSeries& series = *read;
   // the data files no output of the run may land on: its own, as it was
   // opened, and a batch's others
   std::vector<KeptFile> kept;
@@ -118,9 +122,12 @@ RunOutcome AnalysisRun::Run() {
   }
   outcome.SampleCount = series.SampleCount;
   const Amplitudes amplitudes = AmplitudesOf(extremes);
-  HeldByCharts heldByCharts(charts, held);  // until the bars are drawn, or the run fails
+  drawing.Series = read;
+  drawing.Extremes = extremes;
+  drawing.Amplitude = amplitudes;
   try {
-    DrawLayer1(charts, series, extremes, amplitudes, yield);
+    DrawFramesAndTraces(charts, series, extremes, amplitudes, yield);
+    reached(RunDrawing::Stage::Traces);
   } catch (const RuntimeError& error) {
     return failGuarded(kDataErrorMessage, error);
   } catch (const std::bad_alloc&) {
@@ -139,8 +146,11 @@ RunOutcome AnalysisRun::Run() {
     outcome.CycleStep = cycles.CycleStep;
     outcome.CycleCount = cycles.CycleCount;
     view_.Yield();
-    DrawLayer2(charts, series, cycles.CycleStarts, step, cycles.CycleCount);
-    heldByCharts.End();  // what follows is drawn from the average's own series
+    drawing.CycleStarts = cycles.CycleStarts;
+    drawing.CycleStep = step;
+    drawing.CycleCount = cycles.CycleCount;
+    DrawCycleBars(charts, series, cycles.CycleStarts, step, cycles.CycleCount);
+    reached(RunDrawing::Stage::CycleBars);
 
     // (the window paints the bars and the stage before the cores are taken)
     outcome.Stage = RunStage::Averaging;
@@ -163,7 +173,7 @@ RunOutcome AnalysisRun::Run() {
       });
     }
     // The average cycle goes into a series of its own: the series stays as
-    // it was read, for the charts that hold its traces and bars.
+    // it was read, for the drawing that holds its traces and bars.
     SampleSeries average;
     const float vmax = AverageCycles(series, cycles, coefficients.Time, settings_.Threads, average);
     // the average's own values for the report, before it is centred
@@ -175,7 +185,10 @@ RunOutcome AnalysisRun::Run() {
           ValuesOfLoop(average.Time.data(), average.Load.data(), average.Disp.data(), step, work);
       averageLoop = TraceOfLoop(average.Disp.data(), average.Load.data(), step, 1);
     }
-    DrawLayer3(charts, average, step);
+    // (one cycle long: the drawing keeps it as averaged, before it is centred)
+    drawing.Average = std::make_shared<const SampleSeries>(average);
+    DrawAverageCycle(charts, average, step);
+    reached(RunDrawing::Stage::AverageCycle);
     outcome.VmaxText = SingleText(vmax);
     view_.ShowResult(ResultIndex::Vmax, outcome.VmaxText);
 
@@ -189,7 +202,10 @@ RunOutcome AnalysisRun::Run() {
     outcome.keqText = SingleText(keq);
     view_.ShowResult(ResultIndex::keq, outcome.keqText);
     view_.Yield();
-    DrawLayer4(charts, average, step, amplitudes.Disp, keq);
+    drawing.Centred = std::make_shared<const SampleSeries>(average);
+    drawing.keq = keq;
+    DrawCentredCycleAndSecant(charts, average, step, amplitudes.Disp, keq);
+    reached(RunDrawing::Stage::CentredCycle);
     view_.Yield();
     const float heq = EquivalentDamping(EnclosedEnergy(average, step), extremes);
     outcome.heqText = SingleText(heq);
@@ -238,6 +254,7 @@ RunOutcome AnalysisRun::Run() {
     return fail(kOutOfMemoryMessage, error_number::kOutOfMemory);
   }
 
+  outcome.Drawing = std::make_shared<const RunDrawing>(std::move(drawing));
   view_.SetStatus("Finish");
   view_.Yield();
   outcome.Completed = true;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "analysis/CycleValues.h"
 #include "analysis/Levels.h"
 #include "analysis/RunView.h"
+#include "charts/RunDrawing.h"
 #include "common/AnalysisSettings.h"
 
 namespace hystrel {
@@ -37,6 +39,9 @@ struct RunOutcome {
   CycleReport Cycles;  // every cycle beside the average, with warnings; when completed
   std::optional<LevelReport> Levels;  // the levels of a step-up test, when asked for
   UnitLabels Units;                   // the run's unit labels, for the hosts to show
+  // what the charts show of the run, as far as it drew them (of a failed run
+  // too); every picture drawn after the run is drawn from it
+  std::shared_ptr<const RunDrawing> Drawing;
 
   bool Failed() const { return !Completed && !NoInput; }
 };

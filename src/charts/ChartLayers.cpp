@@ -1,7 +1,5 @@
 #include "charts/ChartLayers.h"
 
-#include "common/ParallelChunks.h"
-
 namespace hystrel {
 namespace {
 
@@ -36,21 +34,9 @@ void ClearAll(const ChartSet& charts) {
   charts.DispTime->Clear();
 }
 
-HeldByCharts::HeldByCharts(const ChartSet& charts, const std::shared_ptr<const void>& arrays)
-    : charts_(charts) {
-  for (ChartSurface* chart : {charts.LoadDisp, charts.LoadTime, charts.DispTime})
-    chart->Hold(arrays);
-}
-
-void HeldByCharts::End() {
-  if (ended_) return;
-  ended_ = true;
-  for (ChartSurface* chart : {charts_.LoadDisp, charts_.LoadTime, charts_.DispTime})
-    chart->Hold(nullptr);
-}
-
-void DrawLayer1(const ChartSet& charts, const SampleSeries& series, const SeriesExtremes& x,
-                const Amplitudes& amplitudes, const std::function<void()>& yield) {
+void DrawFramesAndTraces(const ChartSet& charts, const SampleSeries& series,
+                         const SeriesExtremes& x, const Amplitudes& amplitudes,
+                         const std::function<void()>& yield) {
   ChartSurface& loadDisp = *charts.LoadDisp;
   loadDisp.SetWindow(-Wide(amplitudes.Disp), Wide(amplitudes.Load), Wide(amplitudes.Disp),
                      -Wide(amplitudes.Load));
@@ -69,9 +55,9 @@ void DrawLayer1(const ChartSet& charts, const SampleSeries& series, const Series
   yield();
 }
 
-void DrawLayer2(const ChartSet& charts, const SampleSeries& series,
-                const std::vector<std::size_t>& cycleStarts, std::size_t step,
-                std::size_t cycleCount) {
+void DrawCycleBars(const ChartSet& charts, const SampleSeries& series,
+                   const std::vector<std::size_t>& cycleStarts, std::size_t step,
+                   std::size_t cycleCount) {
   const auto bars = [&](ChartSurface& chart, const Series& values) {
     std::vector<BarGroup> groups;
     groups.reserve(cycleCount);
@@ -82,27 +68,21 @@ void DrawLayer2(const ChartSet& charts, const SampleSeries& series,
     }
     chart.BarGroups(groups.data(), groups.size());
   };
-  // the two charts share nothing, so each can take a thread of its own;
-  // each chart gets its bars in the same order either way
-  const bool together = charts.LoadTime->DrawsOnAnyThread() && charts.DispTime->DrawsOnAnyThread();
-  ForEachChunk(2, together ? 2 : 1, [&](std::size_t chart) {
-    if (chart == 0) {
-      bars(*charts.LoadTime, series.Load);
-    } else {
-      bars(*charts.DispTime, series.Disp);
-    }
-  });
+  // one chart after the other: a surface that draws many bars shares them
+  // among the cores itself
+  bars(*charts.LoadTime, series.Load);
+  bars(*charts.DispTime, series.Disp);
 }
 
-void DrawLayer3(const ChartSet& charts, const SampleSeries& series, std::size_t cycleStep) {
+void DrawAverageCycle(const ChartSet& charts, const SampleSeries& series, std::size_t cycleStep) {
   // drawn before the closing sample exists, so the curve stays open
   Trace(*charts.LoadDisp, series.Disp, series.Load, 1, 2, cycleStep, kRed);
   Trace(*charts.LoadTime, series.Time, series.Load, 1, 2, cycleStep, kRed);
   Trace(*charts.DispTime, series.Time, series.Disp, 1, 2, cycleStep, kRed);
 }
 
-void DrawLayer4(const ChartSet& charts, const SampleSeries& series, std::size_t cycleStep,
-                float dispAmplitude, float keq) {
+void DrawCentredCycleAndSecant(const ChartSet& charts, const SampleSeries& series,
+                               std::size_t cycleStep, float dispAmplitude, float keq) {
   ChartSurface& loadDisp = *charts.LoadDisp;
   // formed in double precision so that a steep secant cannot overflow; on
   // the chart it is the same line

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 namespace hystrel {
@@ -52,17 +51,6 @@ class ChartSurface {
   // Bars(group) for every group, in order. A surface may draw them faster
   // as a whole, as long as the picture is the same.
   virtual void BarGroups(const BarGroup* groups, std::size_t count);
-
-  // Whether a thread other than the one that made the surface may draw on
-  // it (one thread at a time), so that two charts can be drawn at once.
-  virtual bool DrawsOnAnyThread() const { return false; }
-
-  // From this call on (until the next Hold or Clear), the arrays that
-  // Polyline, Bars and BarGroups are given lie in `arrays` and stay as they
-  // are for as long as anything holds it: a surface may keep them, and hold
-  // `arrays`, to draw them again later instead of at once. Hold(nullptr)
-  // ends that. A surface that draws everything at once takes no notice.
-  virtual void Hold(std::shared_ptr<const void> arrays);
 };
 
 }  // namespace hystrel

@@ -108,13 +108,13 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
   settings.MeasureEveryCycle = options.Cycles;
   settings.FindLevels = options.Levels;
   const std::unique_ptr<RunChartWriter> writer = charts != nullptr ? charts->NewWriter() : nullptr;
-  BatchView view(writer.get());
+  BatchView view;
   RunOutcome outcome = AnalysisRun(std::move(settings), view).Run();
   // the charts of a failed run are not written
   if (outcome.Completed && writer) {
     std::string failure;
     try {
-      failure = writer->Write(options.ChartsFolder, path, options.Settings.Units,
+      failure = writer->Write(*outcome.Drawing, options.ChartsFolder, path, options.Settings.Units,
                               KeptFilesOf(path, options));
     } catch (const std::bad_alloc&) {
       failure = "not enough memory to draw the charts";

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "RunChartWriter.h"
 #include "analysis/RunView.h"
 
 namespace hystrel {
@@ -18,21 +17,17 @@ class NullChart final : public ChartSurface {
 };
 
 // The batch tool's view of a run: it shows nothing while the run works; the
-// tool reports the run's outcome when it ends. With a chart writer, the run
-// draws on its charts.
+// tool reports the run's outcome when it ends, and draws the charts it
+// writes from the outcome's drawing.
 class BatchView final : public RunView {
  public:
-  explicit BatchView(RunChartWriter* charts = nullptr) : charts_(charts) {}
   void SetStatus(const std::string&) override {}
   void ShowPaths(const std::string&, const std::string&) override {}
   void ShowResult(ResultIndex, const std::string&) override {}
   void Yield() override {}
-  ChartSet Charts() override {
-    return charts_ != nullptr ? charts_->Charts() : ChartSet{&loadDisp_, &loadTime_, &dispTime_};
-  }
+  ChartSet Charts() override { return {&loadDisp_, &loadTime_, &dispTime_}; }
 
  private:
-  RunChartWriter* charts_;
   NullChart loadDisp_, loadTime_, dispTime_;
 };
 

@@ -3,25 +3,25 @@
 #include <string>
 #include <vector>
 
-#include "charts/ChartSet.h"
+#include "charts/RunDrawing.h"
 #include "common/AnalysisSettings.h"
 #include "common/KeptFiles.h"
 
 namespace hystrel {
 
-// The three charts of one file of the batch, drawn while it is analysed and
-// written as files when it has finished. The chart writer module makes them
-// (see ChartModule); the tool itself knows them only through this.
+// Writes the three charts of one file of the batch, drawn from its run's
+// drawing once the run has finished. The chart writer module makes it (see
+// ChartModule); the tool itself knows it only through this.
 class RunChartWriter {
  public:
   virtual ~RunChartWriter() = default;
-  virtual ChartSet Charts() = 0;
   // Writes each chart as PNG at the window's size and as SVG into the
   // folder, replacing files of the same names but never one of the kept
   // data files. Returns an empty text, or the path that could not be
   // written and why.
-  virtual std::string Write(const std::string& folder, const std::string& dataPath,
-                            const UnitLabels& units, const std::vector<KeptFile>& kept) = 0;
+  virtual std::string Write(const RunDrawing& drawing, const std::string& folder,
+                            const std::string& dataPath, const UnitLabels& units,
+                            const std::vector<KeptFile>& kept) = 0;
 };
 
 // The module's entry points, looked up by these names.

@@ -58,17 +58,18 @@ void AddExportMenu(PlotWidget* plot, std::function<std::optional<NamedPlot>()> n
   });
 }
 
-void ExportRunCharts(QWidget* parent, const RunCaptures& charts, const AnalysisSettings& run) {
-  if (!charts[0]->HasDrawing()) {
+void ExportRunCharts(QWidget* parent, const std::shared_future<RecordedRun>& charts,
+                     const AnalysisSettings& run) {
+  if (!charts.valid()) {
     ShowInformation(parent, QStringLiteral("There are no charts to export yet: start a run first."),
                     QString::fromLatin1(kProgramTitle));
     return;
   }
   // the pictures draw from the charts' recordings, which a lack of memory
-  // may have left unfinished
+  // may have left unmade
   std::unique_ptr<const RunChartPictures> made;
   try {
-    made = std::make_unique<const RunChartPictures>(charts, run.InputPath, run.Units);
+    made = std::make_unique<const RunChartPictures>(charts.get(), run.InputPath, run.Units);
   } catch (const std::exception& failure) {
     ShowExclamation(parent,
                     QStringLiteral("The charts could not be prepared for export, most likely for "

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,9 @@ void AddExportMenu(PlotWidget* plot, std::function<std::optional<NamedPlot>()> n
 // File > Export charts: the three charts that the window's last run drew,
 // titled with its data file and units, into the data file's folder unless
 // the user chooses another.
-void ExportRunCharts(QWidget* parent, const RunCaptures& charts, const AnalysisSettings& run);
+// `charts` are the run's charts recorded for export (nothing before a run
+// has drawn any), waited for here.
+void ExportRunCharts(QWidget* parent, const std::shared_future<RecordedRun>& charts,
+                     const AnalysisSettings& run);
 
 }  // namespace hystrel::ui

@@ -24,6 +24,7 @@
 #include "charts/ChartLayers.h"
 #include "charts/qt/ChartWidget.h"
 #include "common/NumberText.h"
+#include "common/ParallelChunks.h"
 #include "ui/ChartExport.h"
 #include "ui/CyclesWindow.h"
 #include "ui/FormBuilder.h"
@@ -187,16 +188,13 @@ QMenuBar* MainWindow::BuildMenus() {
   FillRecentMenu();
   QAction* exportCharts = item(file, QStringLiteral("&Export charts..."), QString(), [this] {
     if (!runInProgress_) {
-      ExportRunCharts(
-          this,
-          {&loadDispChart_->Capture(), &loadTimeChart_->Capture(), &dispTimeChart_->Capture()},
-          runSettings_);
+      ExportRunCharts(this, recordedRun_, runSettings_);
     }
   });
   exportCharts->setObjectName(QStringLiteral("exportCharts"));
   // once a run has drawn charts, and not while one draws
   connect(file, &QMenu::aboutToShow, this, [this, exportCharts] {
-    exportCharts->setEnabled(!runInProgress_ && loadDispChart_->Capture().HasDrawing());
+    exportCharts->setEnabled(!runInProgress_ && HasChartsToExport());
   });
   item(file, QStringLiteral("Export cycle &table..."), QString(),
        [this] { cyclesWindow_->SaveTableAs(); });
@@ -364,7 +362,27 @@ void MainWindow::TakeChosenFile(const QString& path) {
     AddRecentFile(path);
   }
   startButton_->setEnabled(true);
+  ForgetRunDrawing();
   ClearAll(Charts());
+}
+
+void MainWindow::ForgetRunDrawing() {
+  // (waits for a recording still being made: it draws from the drawing)
+  recordedRun_ = {};
+  runDrawing_.reset();
+}
+
+bool MainWindow::HasChartsToExport() const {
+  return runDrawing_ && runDrawing_->Reached != RunDrawing::Stage::Nothing;
+}
+
+void MainWindow::RecordRunForExport() {
+  if (!HasChartsToExport()) return;
+  const std::array<QImage, 3> images{loadDispChart_->Image(), loadTimeChart_->Image(),
+                                     dispTimeChart_->Image()};
+  recordedRun_ = StartBeside(true, [drawing = runDrawing_, images] {
+                   return RecordRun(*drawing, images);
+                 }).share();
 }
 
 namespace {
@@ -398,9 +416,12 @@ void MainWindow::OnStart() {
   // the values of an earlier run are not this run's: a run that fails must
   // not leave them beside its paths (with no file chosen, nothing changes)
   if (!settings_.InputPath.empty()) ClearBoxes({vmaxBox_, keqBox_, heqBox_, periodBox_});
+  // the last run's series go before this run reads its own
+  ForgetRunDrawing();
   try {
     runSettings_ = settings_;  // what the charts and the Cycles window show is this run's
     RunOutcome outcome = AnalysisRun(runSettings_, *this).Run();
+    runDrawing_ = std::move(outcome.Drawing);
     const bool failed = outcome.Failed();
     const QString message = Text(outcome.Message);
     const QString detail = Text(outcome.Detail);
@@ -408,8 +429,7 @@ void MainWindow::OnStart() {
     // the recordings that exports draw from are made while the window waits
     // for the user (after the Cycles window has what it shows, which would
     // otherwise share the cores with them)
-    for (ChartWidget* chart : {loadDispChart_, loadTimeChart_, dispTimeChart_})
-      chart->RecordInBackground();
+    RecordRunForExport();
     if (failed) ShowExclamation(this, message, QString::fromLatin1(kErrorCaption), detail);
   } catch (const RunCancelled&) {
     // Exit or the close box during the run: it has unwound and closed its file

@@ -4,9 +4,12 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <future>
 #include <memory>
 
 #include "analysis/RunView.h"
+#include "charts/RunDrawing.h"
+#include "charts/qt/RecordedRun.h"
 #include "common/AnalysisSettings.h"
 #include "ui/MainFormLayout.h"
 
@@ -46,6 +49,9 @@ class MainWindow final : public QWidget, public RunView {
   // given a copy when it starts.
   const AnalysisSettings& Settings() const { return settings_; }
   bool RunInProgress() const { return runInProgress_; }
+  // The last run's charts as File > Export charts draws them, recorded in
+  // the background after the run (nothing before a run has drawn any).
+  const std::shared_future<RecordedRun>& RecordedCharts() const { return recordedRun_; }
 
   // The Cycles window (Ctrl+L): every cycle of the last finished run.
   CyclesWindow& Cycles() const { return *cyclesWindow_; }
@@ -95,11 +101,20 @@ class MainWindow final : public QWidget, public RunView {
   // its preview and the recent files, then Start enabled, the charts cleared.
   void TakeChosenFile(const QString& path);
   void OnStart();
+  // Lets go of the last run's drawing and of its recording for export.
+  void ForgetRunDrawing();
+  bool HasChartsToExport() const;
+  // Records the last run's charts for export, on a thread of its own.
+  void RecordRunForExport();
   void OnExit();
   void ThrowIfExitRequested() const;
 
   AnalysisSettings settings_;
   AnalysisSettings runSettings_;  // those of the run that drew the charts
+  // what that run drew, and its charts recorded for export from it, in the
+  // background while the window waits for the user
+  std::shared_ptr<const RunDrawing> runDrawing_;
+  std::shared_future<RecordedRun> recordedRun_;
   bool runInProgress_ = false;
   bool exitRequested_ = false;
 

@@ -255,6 +255,37 @@ TEST_F(RunFixture, UnguardedFailuresEndWithAnEmptyStatusAndNoResultFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("run1.pda")));
 }
 
+// The calls a view's charts were given, without the clearing at the start.
+Lines ChartCalls(const Lines& log) {
+  Lines calls;
+  for (const std::string& line : log) {
+    if (line.rfind("Picture", 0) == 0 && line.find(": Clear") == std::string::npos) {
+      calls.push_back(line);
+    }
+  }
+  return calls;
+}
+
+// Whatever a picture draws after the run comes from the run's drawing: it
+// gives the charts exactly the calls the run gave them, for a complete run
+// and for one that failed after its traces.
+TEST_F(RunFixture, TheRunsDrawingDrawsWhatTheRunDrew) {
+  settings.SkipLines = 1;
+  const std::string input = dir.Write("run1.csv", SquareWaveFile());
+  for (const bool completes : {true, false}) {
+    SCOPED_TRACE(completes ? "complete" : "failed after the traces");
+    settings.LoadColumn = completes ? 4 : 2;  // the step counter never changes sign
+    view.log.clear();
+    const RunOutcome outcome = RunOn(input);
+    ASSERT_NE(outcome.Drawing, nullptr);
+    EXPECT_EQ(outcome.Completed, completes) << outcome.Message;
+    testing::RecordingView after;
+    DrawRun(*outcome.Drawing, after.Charts());
+    EXPECT_EQ(after.log, ChartCalls(view.log));
+    EXPECT_FALSE(after.log.empty());
+  }
+}
+
 // A view that makes a link while the run works, as another program might.
 struct LinkingView : testing::RecordingView {
   std::function<void()> makeLink;

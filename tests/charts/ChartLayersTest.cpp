@@ -23,7 +23,7 @@ TEST(ChartSurface, BatchOperationsStandForTheirSingleCalls) {
                         "P: Segment 2 0 2 -4 fg"}));
 }
 
-TEST(DrawLayer1, TimesBelowZeroGiveAPositiveLeftEdge) {
+TEST(DrawFramesAndTraces, TimesBelowZeroGiveAPositiveLeftEdge) {
   Lines log;
   testing::RecordingView view;
   SampleSeries series;
@@ -38,7 +38,7 @@ TEST(DrawLayer1, TimesBelowZeroGiveAPositiveLeftEdge) {
   x.LoadMax = 2;
   x.DispMin = 3;
   x.DispMax = 4;
-  DrawLayer1(view.Charts(), series, x, Amplitudes{4, 2}, [] {});
+  DrawFramesAndTraces(view.Charts(), series, x, Amplitudes{4, 2}, [] {});
   const Lines& l = view.log;
   EXPECT_EQ(l[0], "Picture1: SetWindow -4.2 2.1 4.2 -2.1");
   EXPECT_EQ(l[3], "Picture2: SetWindow 2.1 2.1 4.2 1.05");
@@ -49,32 +49,22 @@ TEST(DrawLayer1, TimesBelowZeroGiveAPositiveLeftEdge) {
             "Picture1: LineTo 3 1 fg");  // the trace starts with a line to its own first point
 }
 
-// A recording chart that says it may be drawn on any thread, with a log of
-// its own.
-class ThreadedChart final : public testing::RecordingChart {
- public:
-  ThreadedChart(std::string name, Lines& log) : RecordingChart(std::move(name), log) {}
-  bool DrawsOnAnyThread() const override { return true; }
-};
-
-TEST(DrawLayer2, TwoChartsDrawnAtOnceGetTheirBarsInOrder) {
+TEST(DrawCycleBars, EachCycleInItsColourTheLoadChartFirst) {
   SampleSeries series;
   series.SampleCount = 9;
   series.Time = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   series.Load = {0, 1, -1, 2, -2, 3, -3, 4, -4, 5};
   series.Disp = {0, -1, 1, -2, 2, -3, 3, -4, 4, -5};
   const std::vector<std::size_t> starts = {0, 2, 4, 6, 8};
-  Lines one, loadOne, dispOne;
-  testing::RecordingChart loadDisp("P1", one), load("P2", loadOne), disp("P3", dispOne);
-  DrawLayer2(ChartSet{&loadDisp, &load, &disp}, series, starts, 2, 3);
-  Lines unused, loadTwo, dispTwo;
-  ThreadedChart threadedLoadDisp("P1", unused), threadedLoad("P2", loadTwo),
-      threadedDisp("P3", dispTwo);
-  DrawLayer2(ChartSet{&threadedLoadDisp, &threadedLoad, &threadedDisp}, series, starts, 2, 3);
-  EXPECT_EQ(loadTwo, loadOne);
-  EXPECT_EQ(dispTwo, dispOne);
-  EXPECT_EQ(loadOne.size(), 6u);  // 3 cycles of 2 bars
-  EXPECT_EQ(loadOne[2], "P2: Segment 4 0 4 -2 red");
+  testing::RecordingView view;
+  DrawCycleBars(view.Charts(), series, starts, 2, 3);
+  // 3 cycles of 2 bars on each history chart, none on load against displacement
+  EXPECT_EQ(view.log, (Lines{"Picture2: Segment 2 0 2 -1 blue", "Picture2: Segment 3 0 3 2 blue",
+                             "Picture2: Segment 4 0 4 -2 red", "Picture2: Segment 5 0 5 3 red",
+                             "Picture2: Segment 6 0 6 -3 blue", "Picture2: Segment 7 0 7 4 blue",
+                             "Picture3: Segment 2 0 2 1 blue", "Picture3: Segment 3 0 3 -2 blue",
+                             "Picture3: Segment 4 0 4 2 red", "Picture3: Segment 5 0 5 -3 red",
+                             "Picture3: Segment 6 0 6 3 blue", "Picture3: Segment 7 0 7 -4 blue"}));
 }
 
 }  // namespace

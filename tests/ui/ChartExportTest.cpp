@@ -71,10 +71,7 @@ class ChartExportTest : public ::testing::Test {
   ChartWidget* Chart(const char* name) const {
     return window.findChild<ChartWidget*>(QString::fromLatin1(name));
   }
-  RunCaptures Captures() const {
-    return {&Chart("Picture1")->Capture(), &Chart("Picture2")->Capture(),
-            &Chart("Picture3")->Capture()};
-  }
+  const RecordedRun& Recorded() const { return window.RecordedCharts().get(); }
   // A fresh folder under the test's own.
   QString Folder(const std::string& name) const {
     std::filesystem::create_directory(dir.Path() / name);
@@ -94,19 +91,19 @@ TEST_F(ChartExportTest, TheWindowsChartsHaveTheSizesTheBatchToolDrawsAt) {
 }
 
 TEST_F(ChartExportTest, PngAtEachScaleAndAt1xTheChartAsOnScreen) {
-  const RunChartPictures pictures(Captures(), data, kUnits);
+  const RunChartPictures pictures(Recorded(), data, kUnits);
   for (const int scale : kPictureScales) {
     SCOPED_TRACE(scale);
     const QString folder = Folder(std::to_string(scale) + "x");
     const PictureExport options{true, false, scale, folder, false, {}};
-    ASSERT_FALSE(ExportRunCharts(Captures(), data, kUnits, options));
+    ASSERT_FALSE(ExportRunCharts(Recorded(), data, kUnits, options));
     const char* names[] = {"cycles-load-disp.png", "cycles-load.png", "cycles-disp.png"};
     for (std::size_t k = 0; k < 3; ++k) {
       const QImage image(QDir(folder).filePath(QString::fromLatin1(names[k])));
       ASSERT_EQ(image.size(), pictures.Picture(k).Size() * scale) << names[k];
       if (scale != 1) continue;
       // the plot area is the window's chart, pixel for pixel
-      const QImage shown = Captures()[k]->Image().convertToFormat(QImage::Format_RGB32);
+      const QImage shown = Recorded()[k].Image.convertToFormat(QImage::Format_RGB32);
       const QImage plot =
           image.copy(pictures.Picture(k).PlotArea()).convertToFormat(QImage::Format_RGB32);
       EXPECT_EQ(plot, shown) << names[k];
@@ -119,8 +116,8 @@ TEST_F(ChartExportTest, PngAtEachScaleAndAt1xTheChartAsOnScreen) {
 
 TEST_F(ChartExportTest, SvgIsWellFormedWithTitlesUnitsTickLabelsAndTheFileName) {
   const QString folder = Folder("svg");
-  ASSERT_FALSE(ExportRunCharts(Captures(), data, kUnits, {false, true, 1, folder, false, {}}));
-  const RunChartPictures pictures(Captures(), data, kUnits);
+  ASSERT_FALSE(ExportRunCharts(Recorded(), data, kUnits, {false, true, 1, folder, false, {}}));
+  const RunChartPictures pictures(Recorded(), data, kUnits);
   const struct {
     const char* file;
     std::size_t chart;
@@ -176,7 +173,7 @@ TEST_F(ChartExportTest, AFailedExportLeavesTheFileThereAsItWas) {
     limit.rlim_cur = c.sizeLimit;
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const auto failure =
-        ExportRunCharts(Captures(), data, {}, {true, true, 1, folder, c.overwrite, {}});
+        ExportRunCharts(Recorded(), data, {}, {true, true, 1, folder, c.overwrite, {}});
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->Path.toStdString(), existing);

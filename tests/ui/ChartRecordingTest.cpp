@@ -10,9 +10,12 @@
 #include <tuple>
 #include <vector>
 
-#include "charts/qt/ChartCapture.h"
+#include "analysis/AnalysisRun.h"
+#include "charts/qt/ChartSizes.h"
 #include "charts/qt/ImageSurface.h"
+#include "charts/qt/RecordedRun.h"
 #include "support/ManyBarGroups.h"
+#include "support/TempDir.h"
 
 namespace hystrel {
 namespace {
@@ -401,109 +404,75 @@ std::string Everything(const ChartRecording& recording) {
   return all;
 }
 
-// A run's drawing, given to a surface: the arrays of the long traces and
-// the bars held, then, after the hold ends, a short trace whose arrays
-// change after the call.
-void DrawARun(ChartSurface& surface, const std::shared_ptr<const void>& owner, const Trace& loop,
-              const testing::ManyBarGroups& bars) {
-  surface.SetWindow(-1.1, 1.1, 1.1, -1.1);
-  surface.Segment(-1.0, 0.0, 1.0, 0.0, kAxisGreen);
-  surface.Hold(owner);
-  surface.Point(loop.X[0], loop.Y[0], std::nullopt);
-  surface.Polyline(loop.X.data() + 1, loop.Y.data() + 1, loop.X.size() - 1, std::nullopt);
-  surface.SetWindow(-10.0, 60.0, 9500.0, -60.0);
-  surface.BarGroups(bars.groups.data(), bars.groups.size());
-  surface.Bars(bars.xs.data(), bars.ys.data(), 500, kBlue);
-  surface.Hold(nullptr);
-  std::vector<double> xs = {1.0, 2000.0, 4000.0}, ys = {5.0, -7.0, 9.0};
-  surface.Polyline(xs.data(), ys.data(), xs.size(), kRed);
-  surface.Bars(xs.data(), ys.data(), xs.size(), kRed);
-  BarGroup group{xs.data(), ys.data(), xs.size(), kBlue};
-  surface.BarGroups(&group, 1);
-  xs.assign(3, 0.0);  // the drawing was of the values at the time of the call
-  ys.assign(3, 0.0);
-  surface.LineTo(3000.0, 20.0, kRed);
-}
+// A view whose charts are images and recordings at the window's sizes, as
+// the window's charts were when they recorded while the run drew.
+class DrawingView final : public RunView {
+ public:
+  ImageSurface images[3] = {ImageSurface(kLoadDispChartSize), ImageSurface(kHistoryChartSize),
+                            ImageSurface(kHistoryChartSize)};
+  ChartRecording recordings[3] = {
+      ChartRecording(kLoadDispChartSize.width(), kLoadDispChartSize.height()),
+      ChartRecording(kHistoryChartSize.width(), kHistoryChartSize.height()),
+      ChartRecording(kHistoryChartSize.width(), kHistoryChartSize.height())};
 
-// A chart that holds a run's arrays records its drawing only when the
-// recording is asked for, or on a thread of its own: the recording is the one
-// a recording given every drawing at once makes, and the arrays are let go
-// of once it is made.
-TEST(ChartCapture, ADrawingRecordedLaterIsTheRecordingMadeAtOnce) {
-  const Trace loop = Loops(400'000, 1000);
-  const testing::ManyBarGroups bars(
-      [](std::size_t g) -> Colour { return g % 2 == 0 ? Colour(kBlue) : Colour(kRed); });
-  ChartRecording atOnce(269, 197);
-  DrawARun(atOnce, nullptr, loop, bars);
-  const std::string expected = Everything(atOnce);
-  for (const bool inBackground : {false, true}) {
-    SCOPED_TRACE(inBackground ? "in the background" : "when asked for");
-    ChartCapture capture(QSize(269, 197));
-    auto owner = std::make_shared<int>(0);
-    const std::weak_ptr<int> watched = owner;
-    DrawARun(capture, owner, loop, bars);
-    owner.reset();
-    EXPECT_FALSE(watched.expired());  // held until recorded
-    EXPECT_TRUE(capture.HasDrawing());
-    if (inBackground) capture.RecordInBackground();
-    EXPECT_EQ(Everything(capture.Recording()), expected);
-    EXPECT_TRUE(watched.expired());
-  }
-}
+  void SetStatus(const std::string&) override {}
+  void ShowPaths(const std::string&, const std::string&) override {}
+  void ShowResult(ResultIndex, const std::string&) override {}
+  void Yield() override {}
+  ChartSet Charts() override { return {&both_[0], &both_[1], &both_[2]}; }
 
-// Clearing a chart drops what waits to be recorded, and the arrays with it.
-TEST(ChartCapture, ClearingLetsGoOfWhatWaits) {
-  const Trace loop = Loops(50'000, 1000);
-  ChartCapture capture(QSize(269, 197));
-  auto owner = std::make_shared<int>(0);
-  const std::weak_ptr<int> watched = owner;
-  capture.Hold(owner);
-  owner.reset();
-  capture.Polyline(loop.X.data(), loop.Y.data(), loop.X.size(), std::nullopt);
-  capture.Clear();
-  EXPECT_TRUE(watched.expired());
-  EXPECT_FALSE(capture.HasDrawing());
-  EXPECT_FALSE(capture.Recording().HasDrawing());
-  // and the chart records at once again
-  capture.Point(0.5, 0.5, kRed);
-  EXPECT_TRUE(capture.Recording().HasDrawing());
-}
+ private:
+  // draws every call on an image and a recording
+  class Both final : public ChartSurface {
+   public:
+    Both(ChartSurface& a, ChartSurface& b) : a_(a), b_(b) {}
+    void Clear() override { a_.Clear(), b_.Clear(); }
+    void SetWindow(double l, double t, double r, double b) override {
+      a_.SetWindow(l, t, r, b), b_.SetWindow(l, t, r, b);
+    }
+    void Point(double x, double y, Colour c) override { a_.Point(x, y, c), b_.Point(x, y, c); }
+    void LineTo(double x, double y, Colour c) override { a_.LineTo(x, y, c), b_.LineTo(x, y, c); }
+    void Segment(double xa, double ya, double xb, double yb, Colour c) override {
+      a_.Segment(xa, ya, xb, yb, c), b_.Segment(xa, ya, xb, yb, c);
+    }
+    void Polyline(const double* xs, const double* ys, std::size_t n, Colour c) override {
+      a_.Polyline(xs, ys, n, c), b_.Polyline(xs, ys, n, c);
+    }
+    void Bars(const double* xs, const double* ys, std::size_t n, Colour c) override {
+      a_.Bars(xs, ys, n, c), b_.Bars(xs, ys, n, c);
+    }
+    void BarGroups(const BarGroup* groups, std::size_t n) override {
+      a_.BarGroups(groups, n), b_.BarGroups(groups, n);
+    }
 
-// A drawing that waits keeps the held arrays it draws from until it is
-// recorded, whatever happens to the chart in between: a resize, or a
-// recording started in the background while the arrays are held.
-TEST(ChartCapture, AWaitingDrawingKeepsTheHeldArraysItDrawsFrom) {
-  const Trace loop = Loops(50'000, 1000);
-  struct Case {
-    const char* what;
-    void (*between)(ChartCapture&);
-    void (*drawnBefore)(ChartSurface&);  // what `between` leaves drawn
+   private:
+    ChartSurface& a_;
+    ChartSurface& b_;
   };
-  const Case cases[] = {
-      {"a resize", [](ChartCapture& c) { c.Resize(QSize(269, 197)); }, [](ChartSurface&) {}},
-      {"a recording in the background",
-       [](ChartCapture& c) {
-         c.Point(0.5, 0.5, kRed);
-         c.RecordInBackground();
-       },
-       [](ChartSurface& s) { s.Point(0.5, 0.5, kRed); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ChartRecording atOnce(269, 197);
-    c.drawnBefore(atOnce);
-    atOnce.Polyline(loop.X.data(), loop.Y.data(), loop.X.size(), std::nullopt);
-    ChartCapture capture(QSize(269, 197));
-    auto arrays = std::make_shared<Trace>(loop);
-    const std::weak_ptr<Trace> watched = arrays;
-    capture.Hold(arrays);
-    c.between(capture);
-    capture.Polyline(arrays->X.data(), arrays->Y.data(), arrays->X.size(), std::nullopt);
-    capture.Hold(nullptr);
-    arrays.reset();
-    EXPECT_FALSE(watched.expired());
-    EXPECT_EQ(Everything(capture.Recording()), Everything(atOnce));
-    EXPECT_TRUE(watched.expired());
+  Both both_[3] = {
+      {images[0], recordings[0]}, {images[1], recordings[1]}, {images[2], recordings[2]}};
+};
+
+// The charts drawn from a run's drawing after the run are the charts the run
+// drew while it worked: the same images pixel for pixel, the same recordings.
+TEST(RecordedRun, DrawnFromTheRunsDrawingAsTheRunDrewIt) {
+  testing::TempDir dir;
+  AnalysisSettings settings;
+  settings.InputPath =
+      dir.Write("cycles.csv", testing::ReadFile(HYSTREL_UI_FIXTURES "/cycles.csv"));
+  settings.SkipLines = 1;
+  DrawingView view;
+  const RunOutcome outcome = AnalysisRun(settings, view).Run();
+  ASSERT_TRUE(outcome.Completed) << outcome.Message;
+  const RecordedRun drawn = DrawAndRecordRun(*outcome.Drawing);
+  const RecordedRun recorded = RecordRun(
+      *outcome.Drawing, {view.images[0].Image(), view.images[1].Image(), view.images[2].Image()});
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(drawn[k].Image, view.images[k].Image());
+    EXPECT_EQ(Everything(drawn[k].Recording), Everything(view.recordings[k]));
+    EXPECT_EQ(Everything(recorded[k].Recording), Everything(view.recordings[k]));
+    EXPECT_TRUE(recorded[k].HasDrawing());
   }
 }
 

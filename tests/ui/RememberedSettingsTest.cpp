@@ -206,7 +206,9 @@ TEST_F(RememberedWindowTest, TheWindowOpensOnAScreenThatIsThere) {
       store.setValue("position", remembered);
     }
     auto window = Start();
-    if (remembered == onScreen) EXPECT_EQ(window->pos(), onScreen);
+    if (remembered == onScreen) {
+      EXPECT_EQ(window->pos(), onScreen);
+    }
     EXPECT_TRUE(area.contains(window->frameGeometry()))
         << "at " << window->pos().x() << "," << window->pos().y();
   }

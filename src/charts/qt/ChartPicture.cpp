@@ -43,11 +43,11 @@ QFont PictureFont() {
   return font;
 }
 
-ChartPicture::ChartPicture(const ChartCapture& chart, ChartTitles titles)
+ChartPicture::ChartPicture(const RecordedChart& chart, ChartTitles titles)
     : chart_(chart), titles_(std::move(titles)), font_(PictureFont()) {
   const QFontMetricsF metrics(font_);
   line_ = static_cast<int>(std::ceil(metrics.height()));
-  const ChartRecording& recording = chart_.Recording();
+  const ChartRecording& recording = chart_.Recording;
   const QSize plotSize(recording.Width(), recording.Height());
   const WorldWindow& window = recording.Window();
   const AxisRange x = Ordered(window.XLeft, window.XRight);
@@ -87,10 +87,10 @@ void ChartPicture::Paint(QPainter& painter, bool exactPixels) const {
   painter.save();
   painter.fillRect(QRect(QPoint(0, 0), size_), Qt::white);
   if (exactPixels) {
-    painter.drawImage(plot_.topLeft(), chart_.Image());
+    painter.drawImage(plot_.topLeft(), chart_.Image);
   } else {
     painter.setRenderHint(QPainter::Antialiasing);
-    PaintRecording(painter, chart_.Recording(), QRectF(plot_));
+    PaintRecording(painter, chart_.Recording, QRectF(plot_));
     painter.setRenderHint(QPainter::Antialiasing, false);
   }
   PaintAxes(painter, exactPixels);
@@ -98,7 +98,7 @@ void ChartPicture::Paint(QPainter& painter, bool exactPixels) const {
 }
 
 void ChartPicture::PaintAxes(QPainter& painter, bool exactPixels) const {
-  const WorldWindow& window = chart_.Recording().Window();
+  const WorldWindow& window = chart_.Recording.Window();
   const PixelMapping map(window, plot_.width(), plot_.height());
   // at 1x a tick marks the middle of the pixel its value falls in, as the
   // chart's own lines do; drawn again, the value's exact place

@@ -5,8 +5,8 @@
 
 #include "charts/ChartNames.h"
 #include "charts/Ticks.h"
-#include "charts/qt/ChartCapture.h"
 #include "charts/qt/ExportablePicture.h"
+#include "charts/qt/RecordedRun.h"
 
 namespace hystrel {
 
@@ -20,7 +20,7 @@ QFont PictureFont();
 // vectors it is drawn again from the chart's recording.
 class ChartPicture final : public ExportablePicture {
  public:
-  ChartPicture(const ChartCapture& chart, ChartTitles titles);
+  ChartPicture(const RecordedChart& chart, ChartTitles titles);
 
   QSize Size() const override { return size_; }
   QString Title() const override;
@@ -34,7 +34,7 @@ class ChartPicture final : public ExportablePicture {
  private:
   void PaintAxes(QPainter& painter, bool exactPixels) const;
 
-  const ChartCapture& chart_;
+  const RecordedChart& chart_;
   ChartTitles titles_;
   QFont font_;
   int line_ = 0;

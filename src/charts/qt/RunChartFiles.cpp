@@ -2,12 +2,12 @@
 
 namespace hystrel {
 
-RunChartPictures::RunChartPictures(const RunCaptures& charts, const std::string& dataPath,
+RunChartPictures::RunChartPictures(const RecordedRun& charts, const std::string& dataPath,
                                    const UnitLabels& units)
     : stem_(QString::fromStdString(ChartFileStem(dataPath))) {
   for (std::size_t k = 0; k < 3; ++k) {
     pictures_[k] =
-        std::make_unique<ChartPicture>(*charts[k], TitlesOf(kChartKinds[k], dataPath, units));
+        std::make_unique<ChartPicture>(charts[k], TitlesOf(kChartKinds[k], dataPath, units));
   }
 }
 
@@ -19,7 +19,7 @@ std::vector<NamedPicture> RunChartPictures::Named() const {
   return named;
 }
 
-std::optional<ExportFailure> ExportRunCharts(const RunCaptures& charts, const std::string& dataPath,
+std::optional<ExportFailure> ExportRunCharts(const RecordedRun& charts, const std::string& dataPath,
                                              const UnitLabels& units,
                                              const PictureExport& options) {
   const RunChartPictures pictures(charts, dataPath, units);

@@ -12,14 +12,11 @@
 
 namespace hystrel {
 
-// The three charts of a run, in the order of kChartKinds.
-using RunCaptures = std::array<const ChartCapture*, 3>;
-
 // The exported pictures of a run's three charts, titled with the data
 // file's name and the run's units, each named <data file stem><chart suffix>.
 class RunChartPictures {
  public:
-  RunChartPictures(const RunCaptures& charts, const std::string& dataPath, const UnitLabels& units);
+  RunChartPictures(const RecordedRun& charts, const std::string& dataPath, const UnitLabels& units);
   std::vector<NamedPicture> Named() const;
   const ChartPicture& Picture(std::size_t k) const { return *pictures_[k]; }
 
@@ -30,7 +27,7 @@ class RunChartPictures {
 
 // Writes the charts of a run as PNG and SVG files into options.Folder, as
 // the window's File > Export charts and the batch tool's --charts do.
-std::optional<ExportFailure> ExportRunCharts(const RunCaptures& charts, const std::string& dataPath,
+std::optional<ExportFailure> ExportRunCharts(const RecordedRun& charts, const std::string& dataPath,
                                              const UnitLabels& units, const PictureExport& options);
 
 }  // namespace hystrel

@@ -5,26 +5,23 @@
 #include <mutex>
 
 #include "RunChartWriter.h"
-#include "charts/qt/ChartCapture.h"
-#include "charts/qt/ChartSizes.h"
+#include "charts/qt/RecordedRun.h"
 #include "charts/qt/RunChartFiles.h"
 
 namespace hystrel {
 namespace {
 
 // Qt's font engines are shared by the whole process: the jobs write their
-// charts one at a time (drawing them during the runs needs no lock).
+// charts one at a time (drawing their images and recordings needs no lock).
 std::mutex g_writing;
 
 class ChartWriter final : public RunChartWriter {
  public:
-  ChartSet Charts() override { return {&loadDisp_, &loadTime_, &dispTime_}; }
-
-  std::string Write(const std::string& folder, const std::string& dataPath, const UnitLabels& units,
+  std::string Write(const RunDrawing& drawing, const std::string& folder,
+                    const std::string& dataPath, const UnitLabels& units,
                     const std::vector<KeptFile>& kept) override {
-    // what the charts keep to record later is recorded before the lock, by
-    // each job on its own
-    for (const ChartCapture* chart : {&loadDisp_, &loadTime_, &dispTime_}) chart->Recording();
+    // drawn and recorded by each job on its own, before the lock
+    const RecordedRun charts = DrawAndRecordRun(drawing);
     const std::lock_guard lock(g_writing);
     PictureExport options;
     options.Png = true;
@@ -33,16 +30,10 @@ class ChartWriter final : public RunChartWriter {
     options.Folder = QString::fromStdString(folder);
     options.Overwrite = true;  // as the result file is
     options.Kept = kept;
-    const auto failure =
-        ExportRunCharts({&loadDisp_, &loadTime_, &dispTime_}, dataPath, units, options);
+    const auto failure = ExportRunCharts(charts, dataPath, units, options);
     if (!failure) return {};
     return failure->Path.toStdString() + ": " + failure->Reason.toStdString();
   }
-
- private:
-  ChartCapture loadDisp_{kLoadDispChartSize};
-  ChartCapture loadTime_{kHistoryChartSize};
-  ChartCapture dispTime_{kHistoryChartSize};
 };
 
 }  // namespace
