@@ -131,8 +131,10 @@ echo "== a link made while the data file is read"
 made_during_read() {
   local data=$1 make=$2
   shift 2
-  strace -f -o /dev/null -P "$data" -e trace=pread64 \
-    -e inject=pread64:delay_enter=2000000:when=1 "$cli" --skip-lines 1 "$@" >out.txt 2>err.txt &
+  # (the leak checker of a sanitizer build cannot work under strace)
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    strace -f -o /dev/null -P "$data" -e trace=pread64 \
+      -e inject=pread64:delay_enter=2000000:when=1 "$cli" --skip-lines 1 "$@" >out.txt 2>err.txt &
   local pid=$!
   for _ in $(seq 100); do
     # (find fails on the processes that end while it looks)
