@@ -1,12 +1,7 @@
 #include "BatchRunner.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "BatchPlan.h"
@@ -20,6 +15,7 @@
 #include "analysis/ResultProbe.h"
 #include "analysis/RuntimeError.h"
 #include "common/NumberText.h"
+#include "common/ParallelChunks.h"
 #include "common/PrintableText.h"
 
 namespace hystrel {
@@ -211,65 +207,38 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
              const ChartModule* charts) {
   const std::size_t fileCount = options.Files.size();
   std::vector<RunOutcome> outcomes(fileCount);
-  std::vector<bool> done(fileCount, false);
-  std::mutex mutex;
-  std::condition_variable finished;
-  std::atomic<std::size_t> next{0};
 
   // Every output of the batch is known before any file is analysed: none
   // lands on a data file, and no two jobs ever write the same file.
   const BatchPlan plan = PlanBatch(options);
   for (std::size_t k = 0; k < fileCount; ++k) {
-    if (plan.Files[k].Action == FileAction::Analyse) continue;
     if (plan.Files[k].Action == FileAction::Refuse) {
       outcomes[k] = PlannedRefusal(options.Files[k], plan.Files[k].Note);
     }
-    done[k] = true;
   }
 
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = ThreadsFor(0);
   unsigned jobs = options.Jobs != 0 ? options.Jobs : cores;
   jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, fileCount));
   // files analysed at once share the cores, unless --threads says otherwise
   BatchOptions shared = options;
   if (shared.Settings.Threads == 0) shared.Settings.Threads = std::max(1u, cores / jobs);
   shared.Settings.KeptDataFiles = plan.DataFiles;
-  const auto work = [&] {
-    for (std::size_t k = next++; k < fileCount; k = next++) {
-      if (plan.Files[k].Action != FileAction::Analyse) continue;
-      RunOutcome outcome = AnalyseFileGuarded(options.Files[k], shared, charts);
-      const std::lock_guard lock(mutex);
-      outcomes[k] = std::move(outcome);
-      done[k] = true;
-      finished.notify_all();
-    }
+  const auto analyse = [&](std::size_t k) {
+    if (plan.Files[k].Action != FileAction::Analyse) return;
+    outcomes[k] = AnalyseFileGuarded(options.Files[k], shared, charts);
   };
-  std::vector<std::jthread> workers;
-  workers.reserve(jobs);
-  for (unsigned j = 0; j < jobs; ++j) {
-    try {
-      workers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: fewer analyse the files
-    }
-  }
-  // with none at all, the files are analysed here, and reported after
-  if (workers.empty()) work();
 
   // Reports follow the order of the arguments, each as soon as it and all
   // before it are done.
   int status = 0;
-  for (std::size_t k = 0; k < fileCount; ++k) {
+  const auto report = [&](std::size_t k) {
     if (plan.Files[k].Action == FileAction::Skip) {
       out << SkipLine(options.Files[k], plan.Files[k].Note, options) << '\n' << std::flush;
-      continue;
+      return;
     }
-    RunOutcome outcome;
-    {
-      std::unique_lock lock(mutex);
-      finished.wait(lock, [&] { return done[k]; });
-      outcome = std::move(outcomes[k]);
-    }
+    // (taken out, so that a reported file's outcome is freed at once)
+    const RunOutcome outcome = std::move(outcomes[k]);
     // without --json a failure goes to err only, so out holds just results
     if (outcome.Completed || options.Json)
       out << ReportLine(outcome, options) << '\n' << std::flush;
@@ -296,7 +265,8 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
       }
       err << std::flush;
     }
-  }
+  };
+  ForEachInOrder(fileCount, jobs, analyse, report);
   return status;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -50,6 +52,51 @@ void ForEachChunk(std::size_t count, unsigned threads, const std::function<void(
   }
   takeChunks(true);
   for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void ForEachInOrder(std::size_t count, unsigned threads,
+                    const std::function<void(std::size_t)>& work,
+                    const std::function<void(std::size_t)>& done) {
+  std::mutex lock;
+  std::condition_variable progress;
+  std::vector<char> ended(count, 0);
+  bool failed = false;
+  // the work is taken by a thread beside this one and its helpers, so that
+  // this thread is free to wait for each item in turn
+  std::future<void> working = StartBeside(true, [&] {
+    try {
+      ForEachChunk(count, threads, [&](std::size_t k) {
+        work(k);
+        const std::lock_guard<std::mutex> guard(lock);
+        ended[k] = 1;
+        progress.notify_all();
+      });
+    } catch (...) {
+      const std::lock_guard<std::mutex> guard(lock);
+      failed = true;
+      progress.notify_all();
+      throw;
+    }
+  });
+  std::exception_ptr failure;
+  if (working.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) {
+    // no thread to be had: the work is done here, and shown after
+    try {
+      working.get();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      progress.wait(guard, [&] { return ended[k] != 0 || failed; });
+      if (ended[k] == 0) break;
+    }
+    done(k);
+  }
+  if (working.valid()) working.get();
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -25,6 +25,18 @@ void ForEachChunk(std::size_t count, unsigned threads, const std::function<void(
 void ForEachSlice(std::size_t count, std::size_t slices, unsigned threads,
                   const std::function<void(std::size_t, std::size_t, std::size_t)>& work);
 
+// Calls work(k) for every k in [0, count), up to `threads` at once on threads
+// other than the calling one, and done(k) on the calling thread in the order
+// of k, each as soon as work(k) and all the work before it have ended, so
+// that what is done is shown in order while the rest still runs. Where the
+// system gives no thread, the calling thread does all the work first. The
+// first exception of any work stops the others from taking new items; done
+// is called in order up to the first item whose work did not end, and the
+// exception is thrown here once all the work has ended.
+void ForEachInOrder(std::size_t count, unsigned threads,
+                    const std::function<void(std::size_t)>& work,
+                    const std::function<void(std::size_t)>& done);
+
 // Starts `work` on a thread of its own when one is wanted and the system
 // has one to give; otherwise the work is done on the thread that asks the
 // future for its result, when it asks. The result is the same either way.
