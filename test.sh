@@ -17,8 +17,10 @@ ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
 
 # The same tests under the sanitizers (the fault tests limit memory and kill
 # processes, which the sanitizers' bookkeeping does not survive; the install
-# test checks what is installed, which the first build has done).
+# test checks what is installed, which the first build has done; the fuzz
+# regressions have their own sanitized build, which the first run has run).
 build_project build-sanitize "${all_targets[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="$sanitizer_flags" -DCMAKE_EXE_LINKER_FLAGS="$sanitizer_flags"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$(nproc)" -E '^(faults|install)\.'
+  ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$(nproc)" \
+  -E '^(faults|install|fuzz)\.'

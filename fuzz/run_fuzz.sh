@@ -7,8 +7,10 @@
 # reproducer once and stops (a regression check). The corpus grows in
 # $HYSTREL_FUZZ_WORK_DIR/TARGET (default /tmp/hystrel-fuzz/TARGET) and is
 # kept from run to run; crashes, leaks, timeouts and running out of memory
-# are saved in fuzz/findings/TARGET/. The build goes to
-# $HYSTREL_FUZZ_BUILD_DIR (default: build-fuzz beside the repository).
+# are saved in fuzz/findings/TARGET/ ($HYSTREL_FUZZ_FINDINGS_DIR/TARGET). The
+# build goes to $HYSTREL_FUZZ_BUILD_DIR (default: build-fuzz beside the
+# repository), configured with $CXX (default clang++); its output is shown
+# only when it fails.
 set -euo pipefail
 
 usage() {
@@ -19,6 +21,15 @@ usage() {
 # The value of a libFuzzer final statistic in the log.
 final_stat() {
   sed -n "s/^stat::$1: *//p" "$2" | tail -n 1
+}
+
+# Configures the build when it has not been, and builds one target.
+build_target() {
+  local fuzz_dir=$1 build=$2 target=$3
+  if [[ ! -f $build/CMakeCache.txt ]]; then
+    cmake -S "$fuzz_dir" -B "$build" -DCMAKE_CXX_COMPILER="${CXX:-clang++}" || return
+  fi
+  cmake --build "$build" --target "$target" -j2
 }
 
 # The whole script is one function, read before it starts: editing this file
@@ -37,14 +48,16 @@ main() {
   build=$(realpath -m "${HYSTREL_FUZZ_BUILD_DIR:-$(dirname "$repo")/build-fuzz}")
   local work
   work=$(realpath -m "${HYSTREL_FUZZ_WORK_DIR:-/tmp/hystrel-fuzz}/$target")
-  local findings=$fuzz_dir/findings/$target
+  local findings=${HYSTREL_FUZZ_FINDINGS_DIR:-$fuzz_dir/findings}/$target
   local regressions=$fuzz_dir/regressions/$target
+  mkdir -p "$work/corpus" "$findings"
 
-  if [[ ! -f $build/CMakeCache.txt ]]; then
-    cmake -S "$fuzz_dir" -B "$build" -DCMAKE_CXX_COMPILER="${CXX:-clang++}" >/dev/null
+  local build_log=$work/build.log
+  if ! build_target "$fuzz_dir" "$build" "$target" >"$build_log" 2>&1; then
+    cat "$build_log" >&2
+    echo "$target: the build in $build failed" >&2
+    return 1
   fi
-  cmake --build "$build" --target "$target" -j2 >/dev/null
-  mkdir -p "$work/corpus" "$findings" "$regressions"
 
   # The seeds are data files without settings: each is offered with a few
   # settings bytes in front (see FuzzInput.h): columns 1, 4, 5 skipping one
@@ -91,8 +104,10 @@ main() {
   # (run in the work folder: with -jobs, each job writes its own fuzz-N.log
   # into the folder it runs in, which is then added to the log)
   rm -f "$work"/fuzz-*.log
-  (cd "$work" && "$build/$target" "${args[@]}" "$@" "$work/corpus" "$seeds" "$regressions") \
-    >"$log" 2>&1 || status=$?
+  # (a target without reproducers has no folder of them yet)
+  local corpora=("$work/corpus" "$seeds")
+  [[ -d $regressions ]] && corpora+=("$regressions")
+  (cd "$work" && "$build/$target" "${args[@]}" "$@" "${corpora[@]}") >"$log" 2>&1 || status=$?
   end=$(date +%s)
   local job_log
   for job_log in "$work"/fuzz-*.log; do

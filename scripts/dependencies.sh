@@ -10,14 +10,16 @@ HYSTREL_BUILD_PACKAGES=(
 
 # What the tests need besides: the test framework, the interpreter of the
 # reference analysis, the X server and the tools that drive the window, the
-# fault injection tools (strace; chattr; mount, unshare, prlimit), and the one
-# clang-format version that scripts/check_format.sh checks with, and the
-# validators of the installed desktop entry and AppStream metadata.
+# fault injection tools (strace; chattr; mount, unshare, prlimit), the one
+# clang-format version that scripts/check_format.sh checks with, clang with
+# libFuzzer for the fuzz targets' regression tests, and the validators of the
+# installed desktop entry and AppStream metadata.
 HYSTREL_TEST_PACKAGES=(
   libgtest-dev python3
   xvfb xauth xdotool
   strace e2fsprogs util-linux mount
   clang-format-14
+  clang-14 libclang-rt-14-dev
   desktop-file-utils appstream man-db
 )
 
