@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "analysis/AverageCycle.h"
 #include "analysis/RuntimeError.h"
 #include "common/NumberText.h"
@@ -25,36 +21,12 @@ std::optional<double> Finite(double value) {
 // The largest displacement rate, kept as the run keeps Vmax: in single
 // precision, replaced when the stored value is below the next rate. Rounding
 // never reorders, so that is the largest rate rounded once, and nothing
-// when it is too large for single precision or two samples share a time;
-// the rates are found two at a time where the compiler has SSE2 (each
-// quotient rounded as alone).
+// when it is too large for single precision or two samples share a time.
 std::optional<float> LargestRate(const double* time, const double* disp, std::size_t n) {
-  double largest = 0.0;
-  bool still = false;  // two samples at the same time
-  std::size_t s = 2;
-#if defined(__SSE2__)
-  const __m128d absolute = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
-  const __m128d zero = _mm_setzero_pd();
-  __m128d lanes = zero;
-  __m128d stillLanes = zero;
-  for (; s + 1 <= n; s += 2) {
-    const __m128d dt = _mm_sub_pd(_mm_loadu_pd(time + s), _mm_loadu_pd(time + s - 1));
-    const __m128d dd = _mm_sub_pd(_mm_loadu_pd(disp + s), _mm_loadu_pd(disp + s - 1));
-    stillLanes = _mm_or_pd(stillLanes, _mm_cmpeq_pd(dt, zero));
-    lanes = _mm_max_pd(_mm_and_pd(_mm_div_pd(dd, dt), absolute), lanes);
-  }
-  still = _mm_movemask_pd(stillLanes) != 0;
-  largest = GreatestOfLanes(lanes);  // (no lane holds -0 or a value that is not a number)
-#endif
-  if (still) return std::nullopt;
-  for (; s <= n; ++s) {
-    const double dt = time[s] - time[s - 1];
-    if (dt == 0.0) return std::nullopt;  // (not divided by: a quotient that is no number)
-    const double rate = std::fabs((disp[s] - disp[s - 1]) / dt);
-    if (rate > largest) largest = rate;
-  }
+  const std::optional<double> largest = GreatestRate(time + 1, disp + 1, n);
+  if (!largest) return std::nullopt;
   float vmax = 0.0f;
-  if (largest > 0.0 && !ToSingle(largest, vmax)) return std::nullopt;
+  if (*largest > 0.0 && !ToSingle(*largest, vmax)) return std::nullopt;
   return vmax;
 }
 

@@ -3,48 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "common/ParallelChunks.h"
 #include "common/ValueSpan.h"
 
 namespace hystrel {
 namespace {
-
-// The largest magnitude among values[first..last] whose sign is `sign` (+1
-// or -1; 0 lets every value in), values that are not a number passed over;
-// `none` when there is no such value. Found two values at a time where the
-// compiler has SSE2: the largest of some magnitudes is the same whatever
-// order they are met in.
-double LargestMagnitude(const double* values, std::size_t first, std::size_t last, int sign,
-                        double none) {
-  const auto magnitude = [sign](double v) {
-    return sign == 0 || v * sign > 0.0 ? std::fabs(v) : -1.0;
-  };
-  double largest = none;
-  std::size_t i = first;
-#if defined(__SSE2__)
-  const __m128d absolute = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
-  const __m128d signs = _mm_set1_pd(sign);
-  const __m128d zero = _mm_setzero_pd();
-  __m128d lanes = _mm_set1_pd(none);
-  for (; i + 1 <= last; i += 2) {
-    const __m128d v = _mm_loadu_pd(values + i);
-    __m128d m = _mm_and_pd(v, absolute);
-    if (sign != 0) m = _mm_and_pd(m, _mm_cmpgt_pd(_mm_mul_pd(v, signs), zero));
-    lanes = _mm_max_pd(m, lanes);  // (a magnitude that is not a number leaves the lane)
-  }
-  largest = GreatestOfLanes(lanes);  // (no lane holds -0 or a value that is not a number)
-#endif
-  for (; i <= last; ++i) {
-    const double m = magnitude(values[i]);
-    if (m > largest) largest = m;
-  }
-  // (a value of the wrong sign counts as 0 in the lanes: no more than `none`)
-  return sign != 0 && largest <= 0.0 ? none : largest;
-}
 
 // Fills the sign, the peaks and the sample of the peak load of an excursion:
 // the first load of the largest magnitude, and the first displacement of the
@@ -54,19 +17,19 @@ Excursion Measure(const SampleSeries& series, std::size_t first, std::size_t las
   excursion.StartSample = first;
   excursion.EndSample = last;
   const double* load = series.Load.data();
-  const double largest = LargestMagnitude(load, first, last, 0, -1.0);
-  if (largest >= 0.0) {
+  const std::size_t count = last - first + 1;
+  if (const std::optional<double> largest = GreatestMagnitude(load + first, count, 0)) {
     std::size_t i = first;
-    while (!(std::fabs(load[i]) == largest)) ++i;
+    while (!(std::fabs(load[i]) == *largest)) ++i;
     excursion.PeakLoad = load[i];
     excursion.PeakLoadSample = i;
   }
   excursion.Sign = excursion.PeakLoad > 0.0 ? 1 : -1;
   const double* disp = series.Disp.data();
-  const double farthest = LargestMagnitude(disp, first, last, excursion.Sign, 0.0);
-  if (farthest > 0.0) {
+  if (const std::optional<double> farthest =
+          GreatestMagnitude(disp + first, count, excursion.Sign)) {
     std::size_t i = first;
-    while (!(disp[i] * excursion.Sign > 0.0 && std::fabs(disp[i]) == farthest)) ++i;
+    while (!(disp[i] * excursion.Sign > 0.0 && std::fabs(disp[i]) == *farthest)) ++i;
     excursion.PeakDisp = disp[i];
   }
   return excursion;

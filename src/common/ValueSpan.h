@@ -1,10 +1,16 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+// Every loop here that takes two values at a time (SSE2) lives in this
+// header, each beside the plain loop that gives the same result and ends it;
+// tests/common/ValueSpanTest.cpp compares them with plain loops.
 
 namespace hystrel {
 
@@ -53,6 +59,69 @@ inline ValueSpan SpanOf(const double* values, std::size_t count) {
     span.Greatest = values[k] > span.Greatest ? values[k] : span.Greatest;
   }
   return span;
+}
+
+// The greatest magnitude among some numbers whose sign is `sign` (+1 or -1;
+// 0 lets every number in), numbers that are not a number passed over; nothing
+// when there is no such number. The greatest of some magnitudes is the same
+// whatever order they are met in, so it is found two at a time where the
+// compiler has SSE2.
+inline std::optional<double> GreatestMagnitude(const double* values, std::size_t count, int sign) {
+  double greatest = -1.0;  // below every magnitude
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128d absolute = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  const __m128d signs = _mm_set1_pd(sign);
+  const __m128d zero = _mm_setzero_pd();
+  __m128d lanes = _mm_set1_pd(greatest);
+  for (; k + 2 <= count; k += 2) {
+    const __m128d v = _mm_loadu_pd(values + k);
+    __m128d m = _mm_and_pd(v, absolute);
+    // (a number of the other sign counts as 0 here: no more than nothing)
+    if (sign != 0) m = _mm_and_pd(m, _mm_cmpgt_pd(_mm_mul_pd(v, signs), zero));
+    lanes = _mm_max_pd(m, lanes);  // (a magnitude that is not a number leaves the lane)
+  }
+  greatest = GreatestOfLanes(lanes);  // (no lane holds -0 or a value that is not a number)
+#endif
+  for (; k < count; ++k) {
+    const double m = sign == 0 || values[k] * sign > 0.0 ? std::fabs(values[k]) : -1.0;
+    if (m > greatest) greatest = m;
+  }
+  // (a number of the given sign has a magnitude above 0)
+  if (sign == 0 ? greatest < 0.0 : greatest <= 0.0) return std::nullopt;
+  return greatest;
+}
+
+// The greatest rate |(values[k] - values[k - 1]) / (time[k] - time[k - 1])|
+// for k in [1, count), 0 when there is none, rates that are not a number
+// passed over; nothing when two neighbouring times are the same (a quotient
+// that is no rate). Found two at a time where the compiler has SSE2, each
+// quotient rounded as alone.
+inline std::optional<double> GreatestRate(const double* time, const double* values,
+                                          std::size_t count) {
+  double greatest = 0.0;
+  std::size_t k = 1;
+#if defined(__SSE2__)
+  const __m128d absolute = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  const __m128d zero = _mm_setzero_pd();
+  __m128d lanes = zero;
+  __m128d sameTime = zero;
+  for (; k + 2 <= count; k += 2) {
+    const __m128d dt = _mm_sub_pd(_mm_loadu_pd(time + k), _mm_loadu_pd(time + k - 1));
+    const __m128d dv = _mm_sub_pd(_mm_loadu_pd(values + k), _mm_loadu_pd(values + k - 1));
+    sameTime = _mm_or_pd(sameTime, _mm_cmpeq_pd(dt, zero));
+    lanes = _mm_max_pd(_mm_and_pd(_mm_div_pd(dv, dt), absolute), lanes);
+  }
+  if (_mm_movemask_pd(sameTime) != 0) return std::nullopt;
+  greatest = GreatestOfLanes(lanes);  // (no lane holds -0 or a value that is not a number)
+#endif
+  for (; k < count; ++k) {
+    const double dt = time[k] - time[k - 1];
+    if (dt == 0.0) return std::nullopt;  // (not divided by: a quotient that is no number)
+    const double rate = std::fabs((values[k] - values[k - 1]) / dt);
+    if (rate > greatest) greatest = rate;
+  }
+  return greatest;
 }
 
 }  // namespace hystrel
