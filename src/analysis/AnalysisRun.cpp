@@ -162,6 +162,12 @@ RunOutcome AnalysisRun::Run() {
     // of its own), and waited for before the result is written. The bars
     // come first: drawn with the two beside them on the same cores, each of
     // the three waits for the others' slowest thread.
+    // When the run ends early (a failure of the averaging, or RunCancelled
+    // from a yield), the unwinding destroys the two futures before the
+    // series and the cycles they read: the future of work started on a
+    // thread of its own waits in its destructor until that work is done, and
+    // work that found no thread was never started. (They are declared after
+    // what they read for that reason.)
     const bool ownThreads = ThreadsFor(settings_.Threads) > 1;
     std::future<CycleReport> reportFound = StartBeside(ownThreads, [&] {
       return BeginReport(series, cycles, settings_.MeasureEveryCycle, settings_.Threads);
