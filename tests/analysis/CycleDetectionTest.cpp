@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 
 #include "analysis/RuntimeError.h"
 #include "support/SeriesWithLoad.h"
+#include "support/Sine.h"
 
 namespace hystrel {
 namespace {
@@ -20,9 +20,7 @@ SampleSeries WithLoad(const std::vector<double>& loadFromSample1) {
 TEST(FindCycleStarts, EverySecondSignChangeOfASine) {
   // 100 samples a period, starting just after a zero: changes near 51, 101,
   // 151, ...; the first, third, ... count
-  std::vector<double> load;
-  for (int i = 1; i <= 500; ++i) load.push_back(std::sin(2 * M_PI * (i - 0.5) / 100.0));
-  const SampleSeries series = WithLoad(load);
+  const SampleSeries series = WithLoad(testing::Sine{.Period = 100, .Rise = 0.5}.Samples(500));
   const Starts starts = FindCycleStarts(series.Load, series.SampleCount);
   EXPECT_EQ(starts, (Starts{0, 51, 151, 251, 351, 451}));
   const CycleData cycles = DetectCycles(series);

@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <functional>
 
 #include "analysis/AnalysisRun.h"
 #include "support/Recording.h"
+#include "support/Sine.h"
 #include "support/TempDir.h"
 
 namespace hystrel {
@@ -31,12 +31,13 @@ const std::string kOneStart =
 
 // Four periods of 40 samples of a hysteretic test, one sample a line.
 std::vector<std::string> SpecimenLines() {
+  const testing::Sine load{.Amplitude = 52.3, .Period = 40, .Rise = 0.6};
+  const testing::Sine disp{.Amplitude = 4.1, .Period = 40, .Rise = 0.6, .Lag = 0.35};
   std::vector<std::string> lines;
   for (int i = 1; i <= 160; ++i) {
-    const double phase = 2 * M_PI * (i - 0.6) / 40;
     char line[96];
-    std::snprintf(line, sizeof line, "%.2f,%d,20.0,%.2f,%.3f", (i - 1) * 0.05, i,
-                  52.3 * std::sin(phase), 4.1 * std::sin(phase - 0.35));
+    std::snprintf(line, sizeof line, "%.2f,%d,20.0,%.2f,%.3f", (i - 1) * 0.05, i, load.At(i),
+                  disp.At(i));
     lines.emplace_back(line);
   }
   return lines;

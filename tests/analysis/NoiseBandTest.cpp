@@ -12,6 +12,7 @@
 #include "analysis/CycleValues.h"
 #include "support/Recording.h"
 #include "support/SeriesWithLoad.h"
+#include "support/Sine.h"
 #include "support/TempDir.h"
 
 namespace hystrel {
@@ -22,8 +23,9 @@ using Changes = std::vector<std::size_t>;
 // A record sampled every 0.01 s, its displacement a sine of 1000 samples.
 SampleSeries WithLoad(const std::vector<double>& loadFromSample1) {
   SampleSeries series = testing::SeriesWithLoad(loadFromSample1, 0.01);
+  const testing::Sine disp{.Period = 1000};
   for (std::size_t i = 1; i <= series.SampleCount; ++i) {
-    series.Disp[i] = std::sin(2 * M_PI * static_cast<double>(i) / 1000.0);
+    series.Disp[i] = disp.At(static_cast<double>(i));
   }
   return series;
 }
@@ -41,13 +43,13 @@ struct Record {
   std::vector<double> Load() const {
     std::mt19937 random(12345);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const testing::Sine sine{.Amplitude = 100, .Period = static_cast<double>(period), .Rise = 0.5};
     std::vector<double> load;
     for (int i = 0; i < idle; ++i) load.push_back(100.0 * noise * unit(random));
     // a quarter period after the last counted start, so that the load has
     // left the band on its other side
     for (int i = 1; i <= cycles * period + period / 2 + period / 4; ++i) {
-      const double phase = 2 * M_PI * (i - 0.5) / period;
-      double value = 100.0 * std::sin(phase);
+      double value = sine.At(i);
       // the ringing starts at each zero crossing of the sine (every half period)
       const double since = std::fmod(i - 0.5, period / 2.0);
       value += 100.0 * ringing * std::exp(-since / 20.0) * std::sin(2 * M_PI * since / 8.0);
@@ -111,12 +113,13 @@ TEST(FindSignChangesInBand, FindsTheRealCyclesOfNoisyRecords) {
 TEST(NoiseBand, TheAveragingTheResultAndTheCyclesFollowTheStartsFound) {
   testing::TempDir dir;
   const Record record{.ringing = 0.10};
+  const testing::Sine disp{.Period = 2000, .Rise = 300};
   std::string text;
   int i = 0;
   for (const double load : record.Load()) {
     ++i;
     text += std::to_string(i * 0.01) + ",0,0," + std::to_string(load) + "," +
-            std::to_string(std::sin(2 * M_PI * (i - 300) / 2000.0)) + "\n";
+            std::to_string(disp.At(i)) + "\n";
   }
   AnalysisSettings settings;
   settings.InputPath = dir.Write("ringing.csv", text);

@@ -149,12 +149,14 @@ in_cgroup() {
   sh -c 'echo $$ >"$1/cgroup.procs" 2>/dev/null || exit 125; shift; exec "$@"' sh "$cgroup" "$@"
 }
 
-# A data file whose result file takes several pages: 4 cycles of 400 samples.
+# A data file of a hysteretic test, cycles of 400 samples, with as many
+# samples as the awk variable `samples` says (long_cycles SAMPLES writes it).
+long_cycles_program='BEGIN { pi = 3.14159265358979; print "time,step,temp,load,disp";
+  for (i = 1; i <= samples; i++) {
+    p = 2 * pi * (i - 0.6) / 400;
+    printf "%.3f,%d,20.0,%.2f,%.3f\r\n", (i - 1) * 0.01, i, 52.3 * sin(p), 4.1 * sin(p - 0.35) } }'
 long_cycles() {
-  awk 'BEGIN { pi = 3.14159265358979; print "time,step,temp,load,disp";
-               for (i = 1; i <= 1700; i++) {
-                 p = 2 * pi * (i - 0.6) / 400;
-                 printf "%.3f,%d,20.0,%.2f,%.3f\r\n", (i - 1) * 0.01, i, 52.3 * sin(p), 4.1 * sin(p - 0.35) } }'
+  awk -v samples="$1" "$long_cycles_program"
 }
 
 case $case_name in
@@ -174,7 +176,7 @@ disk-full-result)
   for previous in absent present; do
     umount "$work/disk" 2>/dev/null
     small_disk 256k
-    long_cycles >"$work/disk/run.csv"
+    long_cycles 1700 >"$work/disk/run.csv"  # a result of several pages
     data_hash=$(sha256sum <"$work/disk/run.csv")
     [ "$previous" = present ] && printf 'previous\r\n' >"$work/disk/run.pda"
     fill_disk_leaving 4096
@@ -281,11 +283,7 @@ cgroup-memory-limit)
   mkdir "$work/fits"
   rm -f "$work/disk/run.csv"
   # 1,300,000 samples, 3,250 cycles of 400
-  in_cgroup awk 'BEGIN { pi = 3.14159265358979; print "time,step,temp,load,disp";
-                         for (i = 1; i <= 1300000; i++) {
-                           p = 2 * pi * (i - 0.6) / 400;
-                           printf "%.3f,%d,20.0,%.2f,%.3f\r\n", (i - 1) * 0.01, i,
-                                  52.3 * sin(p), 4.1 * sin(p - 0.35) } }' >"$work/fits/run.csv"
+  in_cgroup awk -v samples=1300000 "$long_cycles_program" >"$work/fits/run.csv"
   "$cli" --skip-lines 1 "$work/fits/run.csv" >/dev/null 2>"$work/err-free"
   expect_eq "fits, without the limit: status" "$?" 0
   tail -n +2 "$work/fits/run.pda" >"$work/free.pda"
@@ -402,11 +400,7 @@ thread-limit)
   command -v strace >/dev/null || skip "no strace on this machine"
   mkdir -p "$work/disk"
   # long enough to be read in many blocks: 500 cycles of 400 samples
-  awk 'BEGIN { pi = 3.14159265358979; print "time,step,temp,load,disp";
-               for (i = 1; i <= 200000; i++) {
-                 p = 2 * pi * (i - 0.6) / 400;
-                 printf "%.3f,%d,20.0,%.2f,%.3f\r\n", (i - 1) * 0.01, i, 52.3 * sin(p), 4.1 * sin(p - 0.35) } }' \
-    >"$work/disk/run.csv"
+  long_cycles 200000 >"$work/disk/run.csv"
   data_hash=$(sha256sum <"$work/disk/run.csv")
   # analyses with every table and the charts; keeps what it wrote in $work/$1
   analyse() {
