@@ -21,6 +21,7 @@
 #include "ModalAction.h"
 #include "UiDriving.h"
 #include "charts/qt/ChartWidget.h"
+#include "support/Pixels.h"
 #include "support/TempDir.h"
 #include "ui/FileListBox.h"
 
@@ -216,11 +217,7 @@ TEST_F(MainWindowTest, RunFillsTheBoxesAndWritesTheSameFileAsTheBatchTool) {
     QImage shown(chart->size(), image.format());
     chart->render(&shown, {}, {}, QWidget::DrawWindowBackground);  // without the caption tab
     EXPECT_EQ(shown.copy(chart->contentsRect()), image) << name;
-    int drawn = 0;
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != 0xffffffff;
-    }
-    EXPECT_GT(drawn, 100) << name;
+    EXPECT_GT(CountNonBackground(image), 100) << name;
   }
 
   QProcess cli;
