@@ -13,9 +13,12 @@
 namespace hystrel {
 namespace {
 
-// Traces this long are reduced and covered by all cores, after the points
-// that one thread takes first.
-constexpr std::size_t kPointsForThreads = std::size_t{1} << 20;
+// Traces (and groups of bars) this long are recorded by all cores: sixteen
+// times as many as the image draws on all cores, as a thread that covers a
+// trace's cells needs a grid of its own, kFinestScale squared times the
+// chart's pixels. A long trace is reduced on threads after the points that
+// one thread takes first.
+constexpr std::size_t kRecordingPointsForThreads = std::size_t{1} << 20;
 constexpr std::size_t kPointsBeforeThreads = std::size_t{1} << 18;
 
 }  // namespace
@@ -98,7 +101,7 @@ void ChartRecording::Polyline(const double* xs, const double* ys, std::size_t co
   // shared at once: its runs keep a few points a column.
   const unsigned threads = ThreadsFor(threads_);
   std::size_t alone = count;
-  if (count >= kPointsForThreads && threads > 1) {
+  if (count >= kRecordingPointsForThreads && threads > 1) {
     alone = IsSafeAscending(xs, ys, kPointsAPiece, fine_) ? 0 : kPointsBeforeThreads;
   }
   std::size_t k = 0;
@@ -372,7 +375,7 @@ void ChartRecording::CoverAll(const double* xs, const double* ys, std::size_t co
   BasicPixelCanvas<std::uint8_t> cells(coverage.Cells.data(), coverage.Columns, coverage.Rows,
                                        coverage.Columns);
   const unsigned threads = ThreadsFor(threads_);
-  if (count < kPointsForThreads || threads == 1) {
+  if (count < kRecordingPointsForThreads || threads == 1) {
     CoverRange(cells, lastFx_, lastFy_, lastSafe_, xs, ys, count);
   } else {
     // Each segment joins a point to the one before it, so chunks that start
@@ -515,7 +518,7 @@ void ChartRecording::BarGroups(const BarGroup* groups, std::size_t count) {
     if (groups[g].Count > 0) last = g;
   }
   const unsigned threads = ThreadsFor(threads_);
-  if (bars < kPointsForThreads || threads == 1 || count < 2) {
+  if (bars < kRecordingPointsForThreads || threads == 1 || count < 2) {
     ChartSurface::BarGroups(groups, count);
     return;
   }

@@ -17,9 +17,10 @@ std::uint32_t PixelColour(Colour colour) {
   return qRgb(colour->Red, colour->Green, colour->Blue);
 }
 
-// Traces this long are drawn by all cores: a layer of a chart's size costs
-// about as much as drawing a few thousand points.
-constexpr std::size_t kPointsForThreads = std::size_t{1} << 16;
+// Traces (and groups of bars) this long are drawn on the image by all cores:
+// each thread draws into a layer of the chart's size, which costs about as
+// much as drawing a few thousand points.
+constexpr std::size_t kImagePointsForThreads = std::size_t{1} << 16;
 
 // Draws a trace as a polyline, keeping of each run of consecutive points in
 // one pixel column only the first, the lowest, the highest and the last.
@@ -282,7 +283,7 @@ void ImageSurface::Polyline(const double* xs, const double* ys, std::size_t coun
   }
   if (count == 0) return;
   const std::uint32_t pixel = PixelColour(colour);
-  if (count >= kPointsForThreads && ThreadsFor(threads_) > 1) {
+  if (count >= kImagePointsForThreads && ThreadsFor(threads_) > 1) {
     // A long trace in one colour is shared among the threads in chunks, each
     // drawn from the point before it. A chunk edge only splits a run of
     // points in one column into two runs that share a point, and the two
@@ -373,7 +374,7 @@ void ImageSurface::BarGroups(const BarGroup* groups, std::size_t count) {
   std::size_t bars = 0;
   for (std::size_t g = 0; g < count; ++g) bars += groups[g].Count;
   const unsigned threads = ThreadsFor(threads_);
-  if (!batching_ || bars < kPointsForThreads || threads == 1 || count < 2) {
+  if (!batching_ || bars < kImagePointsForThreads || threads == 1 || count < 2) {
     ChartSurface::BarGroups(groups, count);
     return;
   }
