@@ -288,7 +288,7 @@ SampleSeries ReadSampleTable(const ByteSource& source, const AnalysisSettings& s
          {std::pair{&series.Time, plan.TimeColumn}, std::pair{&series.Load, plan.LoadColumn},
           std::pair{&series.Disp, plan.DispColumn}}) {
       if (column >= 1 && static_cast<std::size_t>(column) <= plan.Columns) {
-        values->resize(size);
+        ResizeForFilling(*values, size);
         (*values)[0] = 0.0;
       } else {
         values->assign(size, 0.0);

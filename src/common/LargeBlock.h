@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <new>
-#include <utility>
+#include <type_traits>
+#include <vector>
 
 namespace hystrel {
 
@@ -22,6 +25,10 @@ void FreeLargeBlock(void* block) noexcept;
 // nothing.
 void KeepMediumBlocksForReuse();
 
+// Stands for an element of a big series that is left unset when it is made
+// (see ResizeForFilling).
+struct LeftUnset {};
+
 template <typename T>
 struct LargeBlockAllocator {
   using value_type = T;
@@ -31,21 +38,69 @@ struct LargeBlockAllocator {
   }  // NOLINT(google-explicit-constructor)
   T* allocate(std::size_t count) { return static_cast<T*>(AllocateLargeBlock(count * sizeof(T))); }
   void deallocate(T* block, std::size_t) noexcept { FreeLargeBlock(block); }
-  // resize(n) leaves new numbers unset, so that the threads that fill a big
-  // series are the first to touch its memory; resize(n, value) and assign
-  // set them.
+  // An element made from LeftUnset is left unset; every other way of making
+  // one (resize(n) among them) is the ordinary one.
   template <typename U>
-  void construct(U* place) noexcept {
+  void construct(U* place, LeftUnset) noexcept {
     ::new (static_cast<void*>(place)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* place, Args&&... args) {
-    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
   }
   template <typename U>
   bool operator==(const LargeBlockAllocator<U>&) const noexcept {
     return true;
   }
 };
+
+namespace large_block_detail {
+
+// The positions of elements to be left unset, as a range to make a vector
+// from: each element is made from a LeftUnset.
+class UnsetElements {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = LeftUnset;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const LeftUnset*;
+  using reference = LeftUnset;
+
+  UnsetElements() = default;
+  explicit UnsetElements(std::size_t position) : position_(position) {}
+  LeftUnset operator*() const { return {}; }
+  UnsetElements& operator++() {
+    ++position_;
+    return *this;
+  }
+  UnsetElements operator++(int) {
+    UnsetElements before = *this;
+    ++position_;
+    return before;
+  }
+  bool operator==(const UnsetElements&) const = default;
+
+ private:
+  std::size_t position_ = 0;
+};
+
+}  // namespace large_block_detail
+
+// Makes `values` `count` long, leaving the elements it adds unset, for a
+// caller that writes every one of them before any is read. The memory of a
+// big series is fresh from the kernel, which clears each page where it is
+// first touched: left unset, its pages are first touched by the threads that
+// fill it, each clearing its own part, where setting them here would clear
+// all of them on this thread first and write them twice. A plain resize(n)
+// sets the new elements as it does for any vector, so no other caller meets
+// numbers that were never written.
+template <typename T>
+void ResizeForFilling(std::vector<T, LargeBlockAllocator<T>>& values, std::size_t count) {
+  static_assert(std::is_trivially_default_constructible_v<T>);
+  if (count <= values.size()) {
+    values.resize(count);
+    return;
+  }
+  using large_block_detail::UnsetElements;
+  std::vector<T, LargeBlockAllocator<T>> longer(UnsetElements(0), UnsetElements(count));
+  std::copy(values.begin(), values.end(), longer.begin());
+  values.swap(longer);
+}
 
 }  // namespace hystrel
