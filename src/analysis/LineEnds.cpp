@@ -47,8 +47,6 @@ std::string_view LineReader::Read(std::uint64_t offset, std::size_t count,
   count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size - offset));
   // one byte more tells whether a carriage return at the end is a lone one
   const bool more = loneCarriageReturns_ && offset + count < size;
-  // exactly the room needed: a doubling vector would keep twice a block
-  scratch.reserve(count + 1);
   scratch.resize(count + (more ? 1 : 0));
   source_.ReadAt(offset, scratch.data(), scratch.size());
   if (loneCarriageReturns_) {
