@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "analysis/ByteSource.h"
 #include "analysis/FieldValue.h"
 #include "analysis/LineEnds.h"
-#include "analysis/RuntimeError.h"
 #include "analysis/SampleRange.h"
 #include "analysis/SampleTableReader.h"
 #include "common/NumericValue.h"
+#include "files/ByteSource.h"
+#include "files/RuntimeError.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "FuzzInput.h"
 #include "analysis/AnalysisRun.h"
 #include "analysis/CycleTable.h"
-#include "analysis/RuntimeError.h"
 #include "common/NumericValue.h"
+#include "files/RuntimeError.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include "analysis/AutoNoiseBand.h"
 #include "analysis/AverageCycle.h"
 #include "analysis/CycleDetection.h"
-#include "analysis/DataFile.h"
-#include "analysis/FileIdentity.h"
-#include "analysis/OutputPath.h"
 #include "analysis/ResultFile.h"
-#include "analysis/ResultProbe.h"
-#include "analysis/RuntimeError.h"
 #include "analysis/SampleTableReader.h"
 #include "charts/ChartLayers.h"
 #include "common/Coefficients.h"
 #include "common/NumberText.h"
 #include "common/ParallelChunks.h"
+#include "files/DataFile.h"
+#include "files/FileIdentity.h"
+#include "files/OutputPath.h"
+#include "files/ResultProbe.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 

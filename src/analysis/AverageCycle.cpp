@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/RuntimeError.h"
 #include "common/NumberText.h"
 #include "common/NumericValue.h"
 #include "common/ParallelChunks.h"
 #include "common/ValueSpan.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 namespace {

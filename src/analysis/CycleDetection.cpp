@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/RuntimeError.h"
 #include "common/ParallelChunks.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 

@@ -1,8 +1,8 @@
 #include "analysis/CycleTable.h"
 
-#include "analysis/OutputPath.h"
 #include "common/NumberText.h"
 #include "common/UnitText.h"
+#include "files/OutputPath.h"
 
 namespace hystrel {
 namespace {

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "analysis/AverageCycle.h"
-#include "analysis/RuntimeError.h"
 #include "common/NumberText.h"
 #include "common/NumericValue.h"
 #include "common/ParallelChunks.h"
 #include "common/ValueSpan.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 namespace {

@@ -1,9 +1,9 @@
 #include "analysis/LevelTable.h"
 
 #include "analysis/CycleTable.h"
-#include "analysis/OutputPath.h"
 #include "common/NumberText.h"
 #include "common/UnitText.h"
+#include "files/OutputPath.h"
 
 namespace hystrel {
 namespace {

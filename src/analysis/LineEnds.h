@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/ByteSource.h"
+#include "files/ByteSource.h"
 
 namespace hystrel {
 

@@ -9,8 +9,9 @@
 #include <string_view>
 
 #include "analysis/CycleTable.h"
-#include "analysis/Descriptor.h"
 #include "analysis/LevelTable.h"
+#include "charts/ChartNames.h"
+#include "files/Descriptor.h"
 
 namespace hystrel {
 namespace {

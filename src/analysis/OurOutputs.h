@@ -18,8 +18,4 @@ const char* OutputKindName(OutputKind kind);
 // FIFO or a device.
 bool IsOurOutput(OutputKind kind, const std::string& path);
 
-// The mark a chart file carries: the PNG files' "Software" text and the SVG
-// files' description.
-inline constexpr const char* kChartFileMark = "Drawn by Hystrel";
-
 }  // namespace hystrel

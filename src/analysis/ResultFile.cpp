@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "analysis/FileReplacement.h"
 #include "common/NumberText.h"
 #include "common/PrintableText.h"
+#include "files/FileReplacement.h"
 
 namespace hystrel {
 namespace {

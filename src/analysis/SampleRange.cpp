@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/RuntimeError.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 namespace {

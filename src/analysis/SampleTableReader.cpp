@@ -13,12 +13,12 @@
 #include "analysis/FieldValue.h"
 #include "analysis/FormatHint.h"
 #include "analysis/LineBlocks.h"
-#include "analysis/RuntimeError.h"
 #include "analysis/SampleRange.h"
 #include "common/MemoryRoom.h"
 #include "common/NumericValue.h"
 #include "common/ParallelChunks.h"
 #include "common/PrintableText.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 namespace {

@@ -3,10 +3,10 @@
 #include <functional>
 #include <string_view>
 
-#include "analysis/ByteSource.h"
 #include "common/AnalysisSettings.h"
 #include "common/Coefficients.h"
 #include "common/SampleSeries.h"
+#include "files/ByteSource.h"
 
 namespace hystrel {
 

@@ -16,6 +16,10 @@ inline constexpr ChartKind kChartKinds[] = {ChartKind::LoadDisp, ChartKind::Load
 // name that is all extension (".csv") is kept whole.
 std::string ChartFileStem(const std::string& dataPath);
 
+// The mark a chart file carries, which tells it from a data file: the PNG
+// files' "Software" text and the SVG files' description.
+inline constexpr const char* kChartFileMark = "Drawn by Hystrel";
+
 // What a chart adds to that stem: "-load-disp", "-load" or "-disp".
 const char* ChartSuffix(ChartKind kind);
 

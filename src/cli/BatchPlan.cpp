@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "analysis/CycleTable.h"
-#include "analysis/FileIdentity.h"
 #include "analysis/LevelTable.h"
-#include "analysis/OutputPath.h"
-#include "analysis/ResultTarget.h"
-#include "analysis/RuntimeError.h"
 #include "charts/ChartNames.h"
+#include "files/FileIdentity.h"
+#include "files/OutputPath.h"
+#include "files/ResultTarget.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 namespace {

@@ -8,15 +8,15 @@
 #include "BatchView.h"
 #include "JsonReport.h"
 #include "analysis/CycleTable.h"
-#include "analysis/FileIdentity.h"
-#include "analysis/FileReplacement.h"
 #include "analysis/LevelTable.h"
-#include "analysis/OutputPath.h"
-#include "analysis/ResultProbe.h"
-#include "analysis/RuntimeError.h"
 #include "common/NumberText.h"
 #include "common/ParallelChunks.h"
 #include "common/PrintableText.h"
+#include "files/FileIdentity.h"
+#include "files/FileReplacement.h"
+#include "files/OutputPath.h"
+#include "files/ResultProbe.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 namespace {

@@ -20,11 +20,11 @@
 #include <string>
 
 #include "analysis/AnalysisRun.h"
-#include "analysis/RuntimeError.h"
 #include "charts/ChartLayers.h"
 #include "charts/qt/ChartWidget.h"
 #include "common/NumberText.h"
 #include "common/ParallelChunks.h"
+#include "files/RuntimeError.h"
 #include "ui/ChartExport.h"
 #include "ui/CyclesWindow.h"
 #include "ui/FormBuilder.h"

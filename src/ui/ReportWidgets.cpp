@@ -3,9 +3,9 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
-#include "analysis/FileIdentity.h"
-#include "analysis/FileReplacement.h"
-#include "analysis/RuntimeError.h"
+#include "files/FileIdentity.h"
+#include "files/FileReplacement.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel::ui {
 

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "analysis/RuntimeError.h"
 #include "common/NumberText.h"
 #include "common/NumericValue.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "analysis/RuntimeError.h"
+#include "files/RuntimeError.h"
 #include "support/SeriesWithLoad.h"
 #include "support/Sine.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/RuntimeError.h"
+#include "files/RuntimeError.h"
 #include "support/LabExport.h"
 
 namespace hystrel {

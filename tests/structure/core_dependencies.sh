@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # The core's folders depend on each other one way, and the core needs no Qt:
-#   common   <- charts (the chart layers and the surface they draw on)
-#   common, charts <- analysis (the stages and the run, which draws)
-# and nothing in the core includes the window, the batch tool or Qt.
+#   common <- files (the POSIX file code: reading, the safe replacement)
+#   common, files <- charts (the chart layers, the surface, the run drawing)
+#   common, files, charts <- analysis (the stages and the run, which draws)
+# and nothing in the core includes the window, the batch tool or Qt. The Qt
+# drawing (charts/qt) includes only common, files and charts.
 # Usage: core_dependencies.sh SOURCE_DIR (the project's src folder)
 set -uo pipefail
 src=$1
 failures=0
 
 # Lists the project includes of the files under a folder that name one of the
-# given folders.
+# given folders; "charts" leaves out its qt folder, which has rules of its own.
 includes_of() {
-  local folder=$1 pattern=$2
+  local folder=$1 pattern=$2 exclude=()
+  [ "$folder" = charts ] && exclude=(--exclude-dir=qt)
   grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($pattern)/" "$src/$folder" \
-    --include='*.h' --include='*.cpp' --exclude-dir=qt
+    --include='*.h' --include='*.cpp' "${exclude[@]}"
 }
 
 forbid() {
@@ -26,12 +29,14 @@ forbid() {
   fi
 }
 
-forbid common 'analysis|charts|ui|cli' "common depends on nothing of the program"
+forbid common 'files|analysis|charts|ui|cli' "common depends on nothing of the program"
+forbid files 'analysis|charts|ui|cli' "the file code depends only on common"
 forbid charts 'analysis|ui|cli' "the chart layers do not depend on the analysis or the hosts"
+forbid charts/qt 'analysis|ui|cli' "the Qt drawing includes only common, files and charts"
 forbid analysis 'ui|cli|charts/qt' "the analysis does not depend on its hosts or on Qt drawing"
 
-qt=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$src/common" "$src/analysis" \
-  "$src/charts" --include='*.h' --include='*.cpp' --exclude-dir=qt)
+qt=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$src/common" "$src/files" \
+  "$src/analysis" "$src/charts" --include='*.h' --include='*.cpp' --exclude-dir=qt)
 if [ -n "$qt" ]; then
   echo "FAIL: the core includes Qt:"
   echo "$qt"

@@ -9,9 +9,9 @@
 #include <QSvgGenerator>
 #include <cmath>
 
-#include "analysis/FileReplacement.h"
-#include "analysis/OurOutputs.h"
-#include "analysis/RuntimeError.h"
+#include "charts/ChartNames.h"
+#include "files/FileReplacement.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 

@@ -1,4 +1,4 @@
-#include "analysis/FileReplacement.h"
+#include "files/FileReplacement.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,10 +11,10 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "analysis/Descriptor.h"
-#include "analysis/FileIdentity.h"
-#include "analysis/ResultTarget.h"
-#include "analysis/RuntimeError.h"
+#include "files/Descriptor.h"
+#include "files/FileIdentity.h"
+#include "files/ResultTarget.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 namespace {

@@ -1,10 +1,10 @@
-#include "analysis/OutputPath.h"
+#include "files/OutputPath.h"
 
 #include <sys/stat.h>
 
 #include <vector>
 
-#include "analysis/RuntimeError.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 namespace {

@@ -1,6 +1,6 @@
-#include "analysis/FileIdentity.h"
+#include "files/FileIdentity.h"
 
-#include "analysis/ResultTarget.h"
+#include "files/ResultTarget.h"
 
 namespace hystrel {
 

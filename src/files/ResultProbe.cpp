@@ -1,13 +1,13 @@
-#include "analysis/ResultProbe.h"
+#include "files/ResultProbe.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "analysis/Descriptor.h"
-#include "analysis/ResultTarget.h"
-#include "analysis/RuntimeError.h"
+#include "files/Descriptor.h"
+#include "files/ResultTarget.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 

@@ -1,4 +1,4 @@
-#include "analysis/ResultTarget.h"
+#include "files/ResultTarget.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "analysis/Descriptor.h"
-#include "analysis/RuntimeError.h"
+#include "files/Descriptor.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "analysis/RuntimeError.h"
+#include "files/RuntimeError.h"
 
 #include <cerrno>
 

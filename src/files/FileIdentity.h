@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/RuntimeError.h"
 #include "common/KeptFiles.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 

@@ -1,4 +1,4 @@
-#include "analysis/ByteSource.h"
+#include "files/ByteSource.h"
 
 #include <cstring>
 

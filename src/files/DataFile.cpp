@@ -1,4 +1,4 @@
-#include "analysis/DataFile.h"
+#include "files/DataFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "analysis/RuntimeError.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 

@@ -1,4 +1,4 @@
-#include "analysis/FileReplacement.h"
+#include "files/FileReplacement.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "analysis/FileIdentity.h"
-#include "analysis/ResultProbe.h"
-#include "analysis/RuntimeError.h"
+#include "files/FileIdentity.h"
+#include "files/ResultProbe.h"
+#include "files/RuntimeError.h"
 #include "support/TempDir.h"
 
 namespace hystrel {

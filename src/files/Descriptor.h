@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "analysis/RuntimeError.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 

@@ -1,10 +1,10 @@
-#include "analysis/OutputPath.h"
+#include "files/OutputPath.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "analysis/RuntimeError.h"
+#include "files/RuntimeError.h"
 #include "support/TempDir.h"
 
 namespace hystrel {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/ByteSource.h"
-#include "analysis/Descriptor.h"
 #include "common/KeptFiles.h"
+#include "files/ByteSource.h"
+#include "files/Descriptor.h"
 
 namespace hystrel {
 
