@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <memory>
 
-#include "charts/qt/PlotWidget.h"
 #include "files/FileIdentity.h"
+#include "ui/PlotWidget.h"
 
 #include "ui/ChartExportDialog.h"
 #include "ui/MessageBox.h"

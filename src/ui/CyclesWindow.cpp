@@ -18,11 +18,11 @@
 
 #include "analysis/CycleTable.h"
 #include "charts/ChartNames.h"
-#include "charts/qt/PlotWidget.h"
 #include "common/NumberText.h"
 #include "ui/ChartExport.h"
 #include "ui/LevelsView.h"
 #include "ui/MessageBox.h"
+#include "ui/PlotWidget.h"
 #include "ui/ReportWidgets.h"
 
 namespace hystrel::ui {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "charts/qt/ChartWidget.h"
+#include "ui/ChartWidget.h"
 #include "ui/DriveListBox.h"
 #include "ui/FileListBox.h"
 #include "ui/FolderListBox.h"

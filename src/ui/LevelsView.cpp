@@ -11,11 +11,11 @@
 #include "analysis/CycleTable.h"
 #include "analysis/LevelTable.h"
 #include "charts/ChartNames.h"
-#include "charts/qt/PlotWidget.h"
 #include "common/NumberText.h"
 #include "files/OutputPath.h"
 #include "ui/ChartExport.h"
 #include "ui/MessageBox.h"
+#include "ui/PlotWidget.h"
 #include "ui/ReportWidgets.h"
 
 namespace hystrel::ui {

@@ -21,11 +21,11 @@
 
 #include "analysis/AnalysisRun.h"
 #include "charts/ChartLayers.h"
-#include "charts/qt/ChartWidget.h"
 #include "common/NumberText.h"
 #include "common/ParallelChunks.h"
 #include "files/RuntimeError.h"
 #include "ui/ChartExport.h"
+#include "ui/ChartWidget.h"
 #include "ui/CyclesWindow.h"
 #include "ui/FormBuilder.h"
 #include "ui/MessageBox.h"

@@ -19,13 +19,13 @@
 #include "UiDriving.h"
 #include "WindowDriver.h"
 #include "charts/qt/ChartSizes.h"
-#include "charts/qt/ChartWidget.h"
-#include "charts/qt/PlotWidget.h"
 #include "charts/qt/RunChartFiles.h"
 #include "cli/BatchView.h"
 #include "support/TempDir.h"
+#include "ui/ChartWidget.h"
 #include "ui/CyclesWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/PlotWidget.h"
 
 namespace hystrel::ui {
 namespace {

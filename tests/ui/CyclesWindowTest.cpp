@@ -18,10 +18,10 @@
 #include "ModalAction.h"
 #include "UiDriving.h"
 #include "WindowDriver.h"
-#include "charts/qt/PlotWidget.h"
 #include "support/TempDir.h"
 #include "ui/LevelsView.h"
 #include "ui/MainWindow.h"
+#include "ui/PlotWidget.h"
 
 namespace hystrel::ui {
 namespace {

@@ -20,9 +20,9 @@
 
 #include "ModalAction.h"
 #include "UiDriving.h"
-#include "charts/qt/ChartWidget.h"
 #include "support/Pixels.h"
 #include "support/TempDir.h"
+#include "ui/ChartWidget.h"
 #include "ui/FileListBox.h"
 
 namespace hystrel::ui {

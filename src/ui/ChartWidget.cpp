@@ -1,4 +1,4 @@
-#include "charts/qt/ChartWidget.h"
+#include "ui/ChartWidget.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "charts/qt/PlotWidget.h"
+#include "ui/PlotWidget.h"
 
 #include <QPainter>
 
