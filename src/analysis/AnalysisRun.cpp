@@ -8,6 +8,7 @@
 #include "analysis/AverageCycle.h"
 #include "analysis/CycleDetection.h"
 #include "analysis/ResultFile.h"
+#include "analysis/RunWarnings.h"
 #include "analysis/SampleTableReader.h"
 #include "charts/ChartLayers.h"
 #include "common/Coefficients.h"
@@ -46,6 +47,11 @@ RunOutcome AnalysisRun::Run() {
   // what the charts show, kept as each stage is drawn whole
   RunDrawing drawing;
   const auto reached = [&](RunDrawing::Stage stage) { drawing.Reached = stage; };
+  // what the run sees in the record, kept for a run that fails later too
+  std::vector<RunWarning> warnings;
+  const auto warn = [&](std::optional<RunWarning> warning) {
+    if (warning) warnings.push_back(std::move(*warning));
+  };
 
   // Ends the run: the status is emptied, every file is already closed by
   // the unwinding, and the host presents the failure.
@@ -55,6 +61,8 @@ RunOutcome AnalysisRun::Run() {
     outcome.ErrorNumber = number;
     outcome.Detail = detail;
     outcome.Drawing = std::make_shared<const RunDrawing>(std::move(drawing));
+    outcome.Warnings = std::move(warnings);
+    SortByConcern(outcome.Warnings);
     view_.SetStatus("");
     return outcome;
   };
@@ -121,6 +129,8 @@ RunOutcome AnalysisRun::Run() {
                        RuntimeError(error_number::kOutOfMemory, "out of memory"));
   }
   outcome.SampleCount = series.SampleCount;
+  warn(ColumnBeyondFields(settings_, series.FieldsPerLine));
+  warn(RestOffset(series, extremes));
   const Amplitudes amplitudes = AmplitudesOf(extremes);
   drawing.Series = read;
   drawing.Extremes = extremes;
@@ -141,7 +151,9 @@ RunOutcome AnalysisRun::Run() {
     view_.Yield();
     const double band = settings_.AutoNoiseBand ? ChooseNoiseBand(series.Load, series.SampleCount)
                                                 : settings_.NoiseBand;
+    if (settings_.AutoNoiseBand) warn(AutoBand(band, extremes));
     const CycleData cycles = DetectCycles(series, band, ThreadsFor(settings_.Threads));
+    warn(LevelsMixed(series, cycles, settings_.Threads));
     const auto step = static_cast<std::size_t>(cycles.CycleStep);
     outcome.CycleStep = cycles.CycleStep;
     outcome.CycleCount = cycles.CycleCount;
@@ -214,6 +226,7 @@ RunOutcome AnalysisRun::Run() {
     reached(RunDrawing::Stage::CentredCycle);
     view_.Yield();
     const float heq = EquivalentDamping(EnclosedEnergy(average, step), extremes);
+    warn(LoopReversed(heq));
     outcome.heqText = SingleText(heq);
     view_.ShowResult(ResultIndex::heq, outcome.heqText);
     outcome.PeriodText = DoubleText(PeriodOf(coefficients.Time, cycles.CycleStep));
@@ -227,12 +240,14 @@ RunOutcome AnalysisRun::Run() {
     std::optional<LevelReport> levels;
     if (levelsFound.valid()) levels = levelsFound.get();
     report.NoiseBand = band;
+    report.NoiseBandLoad = band * PeakLoad(extremes);
     report.BandChosen = settings_.AutoNoiseBand;
     if (averageValues) {
       report.Average = *averageValues;
       report.AverageLoop = std::move(averageLoop);
     }
     FinishReport(report, cycles, settings_.FlagTolerance, band);
+    warnings.insert(warnings.end(), report.Warnings.begin(), report.Warnings.end());
 
     outcome.Stage = RunStage::Writing;
     view_.SetStatus("Data writing...");
@@ -261,6 +276,8 @@ RunOutcome AnalysisRun::Run() {
   }
 
   outcome.Drawing = std::make_shared<const RunDrawing>(std::move(drawing));
+  outcome.Warnings = std::move(warnings);
+  SortByConcern(outcome.Warnings);
   view_.SetStatus("Finish");
   view_.Yield();
   outcome.Completed = true;

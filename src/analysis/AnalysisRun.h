@@ -36,7 +36,10 @@ struct RunOutcome {
   double CycleStep = 0.0;
   std::size_t CycleCount = 0;
   std::size_t SampleCount = 0;
-  CycleReport Cycles;  // every cycle beside the average, with warnings; when completed
+  CycleReport Cycles;  // every cycle beside the average; when completed
+  // what the run saw in the record, the gravest first (of a failed run, what
+  // it saw before it failed)
+  std::vector<RunWarning> Warnings;
   std::optional<LevelReport> Levels;  // the levels of a step-up test, when asked for
   UnitLabels Units;                   // the run's unit labels, for the hosts to show
   // what the charts show of the run, as far as it drew them (of a failed run

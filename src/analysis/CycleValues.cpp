@@ -258,20 +258,23 @@ void FinishReport(CycleReport& report, const CycleData& cycles, double tolerance
   if (!report.IrregularCycles.empty()) {
     const bool one = report.IrregularCycles.size() == 1;
     report.Warnings.push_back(
-        std::string(one ? "Cycle " : "Cycles ") + CycleList(report.IrregularCycles) +
-        (one ? " is" : " are") + " more than 10 % longer or shorter than the cycle step of " +
-        std::to_string(step) +
-        " samples. The run is complete; the usual cause is noise around zero load, which adds "
-        "false cycle starts (a noise band counts the real cycles).");
+        {"irregular_cycles",
+         std::string(one ? "Cycle " : "Cycles ") + CycleList(report.IrregularCycles) +
+             (one ? " is" : " are") + " more than 10 % longer or shorter than the cycle step of " +
+             std::to_string(step) +
+             " samples. The run is complete; the usual cause is noise around zero load, which adds "
+             "false cycle starts (a noise band counts the real cycles)."});
   }
   if (noiseBand <= 0.0) {
     const auto [count, first] = Bursts(cycles.SignChanges);
     if (count > 0) {
       report.Warnings.push_back(
-          "The load changes sign in bursts: " + std::to_string(count) +
-          (count == 1 ? " sign change comes" : " sign changes come") +
-          " within a few samples of the one before (the first at sample " + std::to_string(first) +
-          "). This is usually noise around zero load; a noise band counts the real cycles.");
+          {"sign_change_bursts",
+           "The load changes sign in bursts: " + std::to_string(count) +
+               (count == 1 ? " sign change comes" : " sign changes come") +
+               " within a few samples of the one before (the first at sample " +
+               std::to_string(first) +
+               "). This is usually noise around zero load; a noise band counts the real cycles."});
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/CycleDetection.h"
+#include "analysis/RunWarnings.h"
 #include "common/SampleSeries.h"
 
 namespace hystrel {
@@ -70,9 +71,10 @@ struct CycleReport {
   double MeasuredPeriod = 0.0;  // the mean real cycle length, in the time column's units
   CycleSpreads Spreads;
   std::vector<std::size_t> IrregularCycles;  // real length off CycleStep by more than 10 %
-  std::vector<std::string> Warnings;
-  bool LoopsMeasured = false;  // the values and traces of the loops are filled in
+  std::vector<RunWarning> Warnings;          // irregular cycles, bursts of sign changes
+  bool LoopsMeasured = false;                // the values and traces of the loops are filled in
   double NoiseBand = 0.0;      // the band the cycles were found with (0: the default scan)
+  double NoiseBandLoad = 0.0;  // the same band in load units
   bool BandChosen = false;     // chosen from the record itself
 };
 

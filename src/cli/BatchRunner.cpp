@@ -243,17 +243,10 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
     if (outcome.Completed || options.Json)
       out << ReportLine(outcome, options) << '\n' << std::flush;
     const std::string name = ShellQuoted(outcome.InputPath);
-    if (outcome.Completed && !options.Json) {
-      if (outcome.Cycles.BandChosen) {
-        err << name << ": "
-            << (outcome.Cycles.NoiseBand > 0.0
-                    ? "noise band chosen from the record: " + DoubleText(outcome.Cycles.NoiseBand) +
-                          " of the largest |load|"
-                    : std::string("the record needs no noise band: every sign change counts"))
-            << '\n';
-      }
-      for (const std::string& warning : outcome.Cycles.Warnings) {
-        err << name << ": warning: " << EscapedControls(warning) << '\n';
+    // what the run saw in the record, of a failed run too
+    if (!options.Json) {
+      for (const RunWarning& warning : outcome.Warnings) {
+        err << name << ": warning: " << EscapedControls(warning.Text) << '\n';
       }
       err << std::flush;
     }

@@ -275,12 +275,13 @@ std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels) {
       .String("Period", outcome.PeriodText)
       .Close()
       .OpenArray("warnings");
-  for (const std::string& warning : outcome.Cycles.Warnings) {
-    json.Element(JsonString(warning));
+  for (const RunWarning& warning : outcome.Warnings) {
+    json.OpenElement().String("code", warning.Code).String("text", warning.Text).Close();
   }
   json.CloseArray();
   if (outcome.Cycles.NoiseBand > 0.0 || outcome.Cycles.BandChosen) {
     json.Number("noise_band", DoubleText(outcome.Cycles.NoiseBand))
+        .Number("noise_band_load", DoubleText(outcome.Cycles.NoiseBandLoad))
         .Bool("noise_band_chosen", outcome.Cycles.BandChosen);
   }
   // the labels the values are in, when the user gave them: the numbers

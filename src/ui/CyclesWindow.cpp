@@ -223,8 +223,8 @@ void CyclesWindow::ShowOutcome(RunOutcome outcome, const UnitLabels& units) {
   }
   QStringList warnings;
   if (outcome_) {
-    for (const std::string& warning : outcome_->Cycles.Warnings) {
-      warnings << QString::fromStdString(warning);
+    for (const RunWarning& warning : outcome_->Warnings) {
+      warnings << QString::fromStdString(warning.Text);
     }
   }
   warnings_->setText(warnings.join(QLatin1Char('\n')));

@@ -249,7 +249,8 @@ TEST(CycleReport, AnIrregularCycleIsWarnedAndTheRunCompletes) {
   // 12 against 13 is within 10 %
   EXPECT_EQ(report.IrregularCycles, (std::vector<std::size_t>{2}));
   ASSERT_EQ(report.Warnings.size(), 1u);
-  EXPECT_EQ(report.Warnings[0],
+  EXPECT_EQ(report.Warnings[0].Code, "irregular_cycles");
+  EXPECT_EQ(report.Warnings[0].Text,
             "Cycle 2 is more than 10 % longer or shorter than the cycle step of 13 "
             "samples. The run is complete; the usual cause is noise around zero load, which adds "
             "false cycle starts (a noise band counts the real cycles).");

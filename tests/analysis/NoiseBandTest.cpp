@@ -152,8 +152,8 @@ TEST(NoiseBand, TheAveragingTheResultAndTheCyclesFollowTheStartsFound) {
   ASSERT_TRUE(plain.Completed) << plain.Message;
   EXPECT_GT(plain.CycleCount, 40u);
   bool burst = false;
-  for (const auto& warning : plain.Cycles.Warnings) {
-    burst = burst || warning.rfind("The load changes sign in bursts", 0) == 0;
+  for (const auto& warning : plain.Warnings) {
+    burst = burst || warning.Code == "sign_change_bursts";
   }
   EXPECT_TRUE(burst);
 }

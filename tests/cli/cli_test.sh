@@ -147,7 +147,7 @@ python3 -c 'import json; o = json.load(open("out.txt")); assert o["CycleCount"] 
   fail "noise band auto (JSON)"
 run --noise-band auto --skip-lines 1 --load-column 2 --disp-column 3 thousand.csv
 expect_eq "noise band auto says what it chose" "$(cat err.txt)" \
-  "thousand.csv: the record needs no noise band: every sign change counts"
+  "thousand.csv: warning: The noise band was chosen from the record: it needs none, every sign change of the load counts."
 echo "== a step-up test read as levels"
 # triangular displacement at amplitudes 1, 1, 1, 2, 1.5, 1.5, 3, 2.25, 2.25 on a
 # bilinear loop (stiffness 10, yield load 10, post-yield slope 1)
