@@ -34,6 +34,7 @@
 #include "ui/PreviewLoader.h"
 #include "ui/ProgramIcon.h"
 #include "ui/RememberedSettings.h"
+#include "ui/RunStatusBar.h"
 #include "ui/SettingsDialog.h"
 #include "ui/Twips.h"
 #include "ui/WindowPlacement.h"
@@ -103,14 +104,19 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<QSettings> store) : QWid
   layout->setSpacing(0);
   layout->setMenuBar(BuildMenus());
   layout->addWidget(form);
+  // the form keeps its layout; the window grows by the bar, as by the menu bar
+  statusBar_ = new RunStatusBar(this);
+  layout->addWidget(statusBar_);
+  connect(statusBar_, &RunStatusBar::WarningsClicked, this, &MainWindow::ShowCycles);
   connect(fileOpenButton_, &QPushButton::clicked, this, &MainWindow::OnFileOpen);
   connect(startButton_, &QPushButton::clicked, this, &MainWindow::OnStart);
   connect(exitButton_, &QPushButton::clicked, this, &MainWindow::OnExit);
 
   // The load event.
-  PlaceFixedForm(*this, kMainFormWidth, kMainFormHeight, kMenuBarHeight);
+  PlaceFixedForm(*this, kMainFormWidth, kMainFormHeight, kMenuBarHeight + kStatusBarHeight);
   SetDefaults();
   Recall();
+  ShowReadingSettings();
   fileOpenButton_->setFocus();
 }
 
@@ -162,6 +168,7 @@ void MainWindow::ConnectCycleFinding() {
             NoiseBandSetting(text.toStdString(), {settings_.NoiseBand, settings_.AutoNoiseBand});
         settings_.NoiseBand = choice.Band;
         settings_.AutoNoiseBand = choice.Auto;
+        ShowReadingSettings();
       });
   connect(cyclesWindow_->ToleranceBox(), &QLineEdit::textChanged, this,
           [this](const QString& text) {
@@ -210,6 +217,9 @@ QMenuBar* MainWindow::BuildMenus() {
   item(analysis, QStringLiteral("&Restore defaults"), QString(), [this] { RestoreDefaults(); });
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
   item(view, QStringLiteral("&Cycles..."), QStringLiteral("Ctrl+L"), [this] { ShowCycles(); });
+  // the warnings the status bar shows, in the Cycles window that lists them
+  item(view, QStringLiteral("Cycles at the &warnings"), QStringLiteral("Ctrl+Shift+L"),
+       [this] { ShowCycles(); });
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   item(help, QStringLiteral("&Keyboard shortcuts"), QString(), [this] { ShowShortcuts(); });
   item(help, QStringLiteral("&About Hystrel"), QString(), [this] { ShowAbout(); });
@@ -274,6 +284,11 @@ void MainWindow::RestoreDefaults() {
   cyclesWindow_->ToleranceBox()->setText(Text(DoubleText(defaults.FlagTolerance)));
   settings_.Format = defaults.Format;
   settings_.Units = defaults.Units;
+  ShowReadingSettings();
+}
+
+void MainWindow::ShowReadingSettings() {
+  if (statusBar_ != nullptr) statusBar_->ShowSettings(settings_);
 }
 
 void MainWindow::ShowSettings() {
@@ -282,6 +297,7 @@ void MainWindow::ShowSettings() {
   if (dialog.exec() != QDialog::Accepted) return;
   settings_.Format = dialog.Format();
   settings_.Units = dialog.Units();
+  ShowReadingSettings();
 }
 
 void MainWindow::AddRecentFile(const QString& path) {
@@ -422,6 +438,11 @@ void MainWindow::OnStart() {
     runSettings_ = settings_;  // what the charts and the Cycles window show is this run's
     RunOutcome outcome = AnalysisRun(runSettings_, *this).Run();
     runDrawing_ = std::move(outcome.Drawing);
+    if (outcome.NoInput) {
+      statusBar_->ShowNoFile();
+    } else {
+      statusBar_->ShowOutcome(outcome);
+    }
     const bool failed = outcome.Failed();
     const QString message = Text(outcome.Message);
     const QString detail = Text(outcome.Detail);

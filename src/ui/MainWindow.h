@@ -27,6 +27,7 @@ namespace hystrel::ui {
 
 class CyclesWindow;
 class RememberedSettings;
+class RunStatusBar;
 
 // The menu bar above the form: its height is fixed, so that the form's
 // controls sit at the same places on every machine.
@@ -101,6 +102,8 @@ class MainWindow final : public QWidget, public RunView {
   // its preview and the recent files, then Start enabled, the charts cleared.
   void TakeChosenFile(const QString& path);
   void OnStart();
+  // The reading settings in the status bar, after one of them changed.
+  void ShowReadingSettings();
   // Lets go of the last run's drawing and of its recording for export.
   void ForgetRunDrawing();
   bool HasChartsToExport() const;
@@ -140,6 +143,7 @@ class MainWindow final : public QWidget, public RunView {
   ChartWidget* loadTimeChart_;
   ChartWidget* dispTimeChart_;
   CyclesWindow* cyclesWindow_;
+  RunStatusBar* statusBar_ = nullptr;
   std::unique_ptr<RememberedSettings> memory_;
   QStringList recentFiles_;
   QMenu* recentMenu_ = nullptr;

@@ -23,7 +23,9 @@
 #include "support/Pixels.h"
 #include "support/TempDir.h"
 #include "ui/ChartWidget.h"
+#include "ui/CyclesWindow.h"
 #include "ui/FileListBox.h"
+#include "ui/RunStatusBar.h"
 
 namespace hystrel::ui {
 namespace {
@@ -93,6 +95,8 @@ class MainWindowTest : public ::testing::Test {
     return {BoxText("Text9"), BoxText("Text12"), BoxText("Text13"), BoxText("Text14")};
   }
 
+  RunStatusBar* StatusBar() const { return window.findChild<RunStatusBar*>("statusBar"); }
+
   CurrentDirectoryGuard guard;
   TempDir dir;
   MainWindow window;
@@ -103,7 +107,7 @@ TEST_F(MainWindowTest, StartsWithTheDefaultsAndEmptyBoxes) {
   EXPECT_FALSE(window.windowIcon().isNull());
   // the form keeps its size below the menu bar
   EXPECT_EQ(window.findChild<QWidget*>("formSurface")->size(), QSize(725, 503));
-  EXPECT_EQ(window.size(), QSize(725, 503 + kMenuBarHeight));
+  EXPECT_EQ(window.size(), QSize(725, 503 + kMenuBarHeight + kStatusBarHeight));
   EXPECT_FALSE(Button("Command1")->isEnabled());
   const QStringList parameters = {BoxText("Text3"), BoxText("Text4"), BoxText("Text5"),
                                   BoxText("Text6"), BoxText("Text7"), BoxText("Text8"),
@@ -317,6 +321,31 @@ TEST_F(MainWindowTest, StartAfterACancelledFirstDialogStopsAtDataReading) {
   EXPECT_EQ(BoxText("Text1"), "Data reading...");
   EXPECT_EQ(Results(), QStringList({"", "", "", ""}));
   EXPECT_TRUE(BoxText("Text2_0").isEmpty());
+  // the form stops silently; the bar says what to do
+  EXPECT_TRUE(StatusBar()->Text().startsWith("Choose a data file first"))
+      << StatusBar()->Text().toStdString();
+}
+
+// The bar under the form: the settings that apply to every file before a
+// run, what a run found after it, and where a failed one stopped.
+TEST_F(MainWindowTest, TheStatusBarSaysWhatTheRunSawAndWhichSettingsApply) {
+  EXPECT_EQ(StatusBar()->Text(), "");  // the defaults
+  window.Cycles().NoiseBandBox()->setText("auto");
+  EXPECT_EQ(StatusBar()->Text(), "Settings for every file: noise band auto");
+  window.Cycles().NoiseBandBox()->setText("0");
+  Type("Text10", "1");
+  Choose(dir.Write("run1.csv", ReadFixture()));
+  Click("Command1");
+  EXPECT_TRUE(StatusBar()->Text().contains(" cycles · CycleStep "))
+      << StatusBar()->Text().toStdString();
+  EXPECT_TRUE(StatusBar()->Text().contains("measured period "))
+      << StatusBar()->Text().toStdString();
+  Type("Text4", "2");  // the step column never changes sign: no cycles
+  MessageCatcher message;
+  Click("Command1");
+  EXPECT_TRUE(StatusBar()->Text().startsWith("Stopped at cycles"))
+      << StatusBar()->Text().toStdString();
+  EXPECT_TRUE(StatusBar()->Text().contains("the result file was not written"));
 }
 
 TEST_F(MainWindowTest, StartAndFileOpenDuringARunAreIgnored) {
