@@ -20,8 +20,8 @@ mkdir -p "$root/docs"
 QT_QPA_PLATFORM=offscreen "$build/tests/ui/hystrel-screenshot" \
   "$work/specimen-A1.csv" 1 "$root/docs/screenshot.png" "$root/docs/cycles.png"
 QT_QPA_PLATFORM=offscreen "$build/tests/ui/hystrel-screenshot" \
-  "$work/wall-W1.csv" 1 "$work/window.png" "$work/cycles.png" "$root/docs/levels.png"
+  "$work/wall-W1.csv" 1 "$root/docs/step-up.png" "$work/cycles.png" "$root/docs/levels.png"
 QT_QPA_PLATFORM=offscreen "$build/tests/ui/hystrel-screenshot" --menus \
   "$root/docs/file-menu.png" "$root/docs/settings.png"
 rm -rf "$work"
-echo "wrote $root/docs/screenshot.png, cycles.png, levels.png, file-menu.png and settings.png"
+echo "wrote $root/docs/screenshot.png, step-up.png, cycles.png, levels.png, file-menu.png and settings.png"
