@@ -29,25 +29,29 @@ std::string Where(std::size_t sample, int column) {
   return " in column " + std::to_string(column) + " of sample " + std::to_string(sample);
 }
 
+// `lines` is the block of lines that holds the field: the hint reads the
+// field's whole line.
 [[noreturn, gnu::cold, gnu::noinline]] void FailOnField(const Field& field, FieldKind kind,
                                                         const TextFormat& format,
-                                                        std::size_t sample, int column) {
+                                                        std::string_view lines, std::size_t sample,
+                                                        int column) {
   if (kind == FieldKind::Text) {
     throw RuntimeError(error_number::kTypeMismatch,
                        "text \"" + EscapedControls(field.Text.substr(0, 40)) + "\"" +
-                           Where(sample, column) + FormatHint(field.Text, format));
+                           Where(sample, column) +
+                           FormatHint(LineAround(lines, field.Text), format));
   }
   throw RuntimeError(error_number::kOverflow, "number too large" + Where(sample, column));
 }
 
 template <FieldDelimiter D, bool DecimalComma>
 inline double ScaledValue(const Field& field, FieldKind kind, double value, float coefficient,
-                          std::size_t sample, int column) {
+                          std::string_view lines, std::size_t sample, int column) {
   const double scaled = static_cast<double>(coefficient) * value;
   if (kind != FieldKind::Number || std::isinf(scaled)) {
     // an infinite product of a finite number is an overflow too
     FailOnField(field, kind == FieldKind::Text ? kind : FieldKind::Overflow,
-                TextFormat{D, DecimalComma}, sample, column);
+                TextFormat{D, DecimalComma}, lines, sample, column);
   }
   return scaled;
 }
@@ -95,14 +99,14 @@ BlockFailure TakeColumns(std::string_view lines, std::size_t first, const FieldP
         const FieldKind kind = cursor.template NextNumber<DecimalComma>(text, value);
         // two settings that name one column both take its field
         if (column == plan.TimeColumn)
-          series.Time[sample] =
-              ScaledValue<D, DecimalComma>(text, kind, value, plan.Factors.Time, sample, column);
+          series.Time[sample] = ScaledValue<D, DecimalComma>(text, kind, value, plan.Factors.Time,
+                                                             lines, sample, column);
         if (column == plan.LoadColumn)
-          series.Load[sample] =
-              ScaledValue<D, DecimalComma>(text, kind, value, plan.Factors.Load, sample, column);
+          series.Load[sample] = ScaledValue<D, DecimalComma>(text, kind, value, plan.Factors.Load,
+                                                             lines, sample, column);
         if (column == plan.DispColumn)
-          series.Disp[sample] =
-              ScaledValue<D, DecimalComma>(text, kind, value, plan.Factors.Disp, sample, column);
+          series.Disp[sample] = ScaledValue<D, DecimalComma>(text, kind, value, plan.Factors.Disp,
+                                                             lines, sample, column);
       }
       if (++column > columns) {
         column = 1;

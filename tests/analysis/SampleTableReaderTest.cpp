@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FieldDelimiterNames.h"
 #include "files/RuntimeError.h"
 #include "support/LabExport.h"
 
@@ -113,36 +114,57 @@ TEST(ReadSampleTable, EveryTextFormatReadsTheSameSamples) {
   }
 }
 
-TEST(ReadSampleTable, ADefaultReadOfAnotherFormatSuggestsTheSetting) {
+// Every file read with every other setting: where the read stops, the hint
+// names a whole setting, and reading with it gives the file's samples. (A
+// hint that named only the delimiter or only the decimal mark sent a comma
+// file read with semicolons and decimal commas round in a circle.)
+TEST(ReadSampleTable, FollowingTheHintReadsTheFile) {
+  std::string lines;
+  for (int k = 1; k <= 20; ++k) {
+    lines += std::to_string(k) + ".25,0," + std::to_string(-k) + ".5,0.0" + std::to_string(k) +
+             "," + std::to_string(k % 7) + ".125\r\n";
+  }
+  const Read reference = ReadText(lines);
   const struct {
     const char* what;
-    std::string text;
+    const char* delimiter;
     TextFormat format;
-    const char* suggestion;
-  } cases[] = {
-      {"semicolons", "0.00;0;0;0.31;-0.53\r\n", {}, "set the delimiter to semicolon"},
-      {"tabs", "0.00\t0\t0\t0.31\t-0.53\r\n", {}, "set the delimiter to tab"},
-      {"blanks", "0.00   0  0  0.31  -0.53\r\n", {}, "set the delimiter to space"},
-      {"decimal commas",
-       "0,00;0;0;0,31;-0,53\r\n",
-       {FieldDelimiter::Semicolon, false},
-       "set the decimal comma"},
-      {"decimal points",
-       "0.00;0;0;0.31;-0.53\r\n",
-       {FieldDelimiter::Semicolon, true},
-       "clear the decimal comma"},
+  } files[] = {
+      {"commas", ",", {FieldDelimiter::Comma, false}},
+      {"semicolons", ";", {FieldDelimiter::Semicolon, false}},
+      {"semicolons, decimal commas", ";", {FieldDelimiter::Semicolon, true}},
+      {"tabs", "\t", {FieldDelimiter::Tab, false}},
+      {"tabs, decimal commas", "\t", {FieldDelimiter::Tab, true}},
+      {"blanks", "   ", {FieldDelimiter::Space, false}},
+      {"blanks, decimal commas", " \t ", {FieldDelimiter::Space, true}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    AnalysisSettings settings;
-    settings.Format = c.format;
-    try {
-      ReadText(c.text, settings);
-      ADD_FAILURE() << "read without an error";
-    } catch (const RuntimeError& error) {
-      EXPECT_EQ(error.Number(), 13);
-      EXPECT_NE(std::string(error.what()).find(c.suggestion), std::string::npos)
-          << std::string(error.what());
+  for (const auto& file : files) {
+    const std::string text = ExportedAs(lines, file.delimiter, file.format.DecimalComma);
+    for (const auto& read : files) {
+      if (read.format == file.format) continue;
+      SCOPED_TRACE(std::string(file.what) + " read as " + read.what);
+      AnalysisSettings settings;
+      settings.Format = read.format;
+      try {
+        const Read wrong = ReadText(text, settings);
+        // only a tab file read with blanks reads at all, and reads right
+        EXPECT_EQ(wrong.series.Disp, reference.series.Disp);
+        continue;
+      } catch (const RuntimeError& error) {
+        EXPECT_EQ(error.Number(), 13);
+        const std::string message = error.what();
+        const std::size_t option = message.find("--delimiter ");
+        ASSERT_NE(option, std::string::npos) << message;
+        const std::string name =
+            message.substr(option + 12, message.find(' ', option + 12) - option - 12);
+        ASSERT_TRUE(FieldDelimiterNamed(name)) << message;
+        settings.Format = {*FieldDelimiterNamed(name),
+                           message.find("tick the decimal comma") != std::string::npos};
+      }
+      const Read followed = ReadText(text, settings);
+      EXPECT_EQ(followed.series.Time, reference.series.Time);
+      EXPECT_EQ(followed.series.Load, reference.series.Load);
+      EXPECT_EQ(followed.series.Disp, reference.series.Disp);
     }
   }
   // a word in a header is no sign of another format
@@ -252,10 +274,7 @@ TEST(ReadSampleTable, ADetailShowsTheTextsControlCharactersEscaped) {
   } cases[] = {
       // a NUL once cut the detail after it, column and sample with it
       {"a NUL", "1,2,3,4,5\r\n1,2,3,12\0,5\r\n"s, "text \"12\\0\" in column 4 of sample 2"},
-      {"a tab", "1,2,3,4\t5,6\r\n",
-       "text \"4\\t5\" in column 4 of sample 1; the fields seem to be separated by tabs: set the "
-       "delimiter to tab (Analysis > Settings... in the window, --delimiter tab in the batch "
-       "tool)"},
+      {"a tab", "1,2,3,4\t5,6\r\n", "text \"4\\t5\" in column 4 of sample 1"},
       {"an escape sequence", "1,2,3,4,\x1b[2J\r\n", "text \"\\x1b[2J\" in column 5 of sample 1"},
   };
   for (const auto& c : cases) {

@@ -63,8 +63,8 @@ for each in "semi-comma.csv --delimiter semicolon --decimal-comma" "tabs.csv --d
   expect_result_file "${1%csv}pda" specimen-small.expected
 done
 run semi-comma.csv --skip-lines 1
-expect_eq "a default read suggests the delimiter" "$(tail -n 1 err.txt)" \
-  'semi-comma.csv:   (text "38;-1" in column 4 of sample 1; the fields seem to be separated by semicolons: set the delimiter to semicolon (Analysis > Settings... in the window, --delimiter semicolon in the batch tool))'
+expect_eq "a default read suggests the whole setting" "$(tail -n 1 err.txt)" \
+  'semi-comma.csv:   (text "38;-1" in column 4 of sample 1; the line reads as numbers with semicolons between the fields and decimal commas: set the delimiter to semicolon and tick the decimal comma (Analysis > Settings... in the window, --delimiter semicolon --decimal-comma in the batch tool))'
 run --decimal-comma specimen-small.csv
 expect_eq "the decimal comma needs another delimiter" "$(head -n 1 err.txt)" \
   "--decimal-comma: a decimal comma needs --delimiter semicolon, tab or space"
