@@ -52,7 +52,7 @@ std::vector<std::string> CycleTableColumns(const UnitLabels& units) {
           WithUnit("keq", stiffness),
           WithUnit("edc", EnergyUnit(units)),
           "heq",
-          WithUnit("vmax", units.Load),
+          WithUnit("vmax", RateUnit(units)),
           WithUnit("qd", units.Load),
           WithUnit("kd", stiffness),
           "flagged"};

@@ -27,10 +27,34 @@ std::string BackbonePathFor(const std::string& outputPath) {
   return PathBesideResult(outputPath, "-backbone.csv");
 }
 
+std::vector<std::string> LevelTableColumns(const UnitLabels& units) {
+  return {"sign",
+          "level",
+          WithUnit("amplitude", units.Disp),
+          WithUnit("primary_load", units.Load),
+          "repeats",
+          "trailing",
+          "strength_ratios",
+          WithUnit("keq", StiffnessUnit(units)),
+          "stiffness_ratio"};
+}
+
+std::vector<std::string> EeepValueNames(const UnitLabels& units) {
+  return {WithUnit("Ppeak", units.Load),
+          WithUnit("Ke", StiffnessUnit(units)),
+          WithUnit("du", units.Disp),
+          WithUnit("A", EnergyUnit(units)),
+          WithUnit("Py", units.Load),
+          WithUnit("dy", units.Disp),
+          "D"};
+}
+
 std::string LevelTableCsv(const LevelReport& report, const UnitLabels& units) {
-  std::string text = "sign,level," + WithUnit("amplitude", units.Disp) + "," +
-                     WithUnit("primary_load", units.Load) + ",repeats,trailing,strength_ratios," +
-                     WithUnit("keq", StiffnessUnit(units)) + ",stiffness_ratio\n";
+  std::string text;
+  for (const std::string& column : LevelTableColumns(units)) {
+    text += (text.empty() ? "" : ",") + column;
+  }
+  text += "\n";
   for (const auto& [name, side] :
        {std::pair{"positive", &report.Positive}, std::pair{"negative", &report.Negative}}) {
     for (const Level& level : side->Levels) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "analysis/Levels.h"
 #include "common/AnalysisSettings.h"
@@ -11,6 +12,14 @@ namespace hystrel {
 // run1-levels.csv and run1-backbone.csv.
 std::string LevelTablePathFor(const std::string& outputPath);
 std::string BackbonePathFor(const std::string& outputPath);
+
+// The level table's column headings, in order; given units, the headings
+// carry them ("amplitude [mm]").
+std::vector<std::string> LevelTableColumns(const UnitLabels& units = {});
+
+// The names of the EEEP fit's values in the order Ppeak, Ke, du, A, Py, dy,
+// D, with their units when given ("Ke [kN/mm]").
+std::vector<std::string> EeepValueNames(const UnitLabels& units = {});
 
 // The level table as CSV: one row per level and sign (positive first), the
 // strength ratios of the repeats joined by ";" in one field, an empty field

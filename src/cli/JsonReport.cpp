@@ -5,6 +5,7 @@
 #include "analysis/CycleTable.h"
 #include "common/NumberText.h"
 #include "common/PrintableText.h"
+#include "common/UnitText.h"
 
 namespace hystrel {
 namespace {
@@ -285,13 +286,18 @@ std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels) {
         .Bool("noise_band_chosen", outcome.Cycles.BandChosen);
   }
   // the labels the values are in, when the user gave them: the numbers
-  // themselves are the file's, whatever the labels say
+  // themselves are the file's, whatever the labels say. The units formed
+  // from them say what keq and Ke, edc and A, and vmax are in, as the
+  // tables' headings do (empty where a label they need is not given).
   const UnitLabels& units = outcome.Units;
   if (units != UnitLabels{}) {
     json.OpenObject("units")
         .String("time", units.Time)
         .String("load", units.Load)
         .String("disp", units.Disp)
+        .String("stiffness", StiffnessUnit(units))
+        .String("energy", EnergyUnit(units))
+        .String("rate", RateUnit(units))
         .Close();
   }
   if (cycles) WriteCycles(json, outcome.Cycles);

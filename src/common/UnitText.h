@@ -34,6 +34,13 @@ inline std::string StiffnessUnit(const UnitLabels& units) {
   return units.Load + "/" + units.Disp;
 }
 
+// The unit of a displacement rate (displacement per time), "mm/s"; empty
+// unless both labels are given.
+inline std::string RateUnit(const UnitLabels& units) {
+  if (units.Disp.empty() || units.Time.empty()) return {};
+  return units.Disp + "/" + units.Time;
+}
+
 // The unit of an energy (load times displacement), "kN*mm"; empty unless
 // both labels are given.
 inline std::string EnergyUnit(const UnitLabels& units) {

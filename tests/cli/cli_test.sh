@@ -70,12 +70,14 @@ expect_eq "the decimal comma needs another delimiter" "$(head -n 1 err.txt)" \
   "--decimal-comma: a decimal comma needs --delimiter semicolon, tab or space"
 run --delimiter pipe specimen-small.csv
 expect_eq "an unknown delimiter" "$status" 2
-run --skip-lines 1 --cycles --units s,kN,mm specimen-small.csv
+run --skip-lines 1 --cycles --levels --units s,kN,mm specimen-small.csv
 expect_eq "units: table headings" "$(head -n 1 specimen-small-cycles.csv)" \
-  "cycle,start_sample,start_time [s],samples,duration [s],load_max [kN],load_min [kN],disp_max [mm],disp_min [mm],keq [kN/mm],edc [kN*mm],heq,vmax [kN],qd [kN],kd [kN/mm],flagged"
+  "cycle,start_sample,start_time [s],samples,duration [s],load_max [kN],load_min [kN],disp_max [mm],disp_min [mm],keq [kN/mm],edc [kN*mm],heq,vmax [mm/s],qd [kN],kd [kN/mm],flagged"
+expect_eq "units: level table headings" "$(head -n 1 specimen-small-levels.csv)" \
+  "sign,level,amplitude [mm],primary_load [kN],repeats,trailing,strength_ratios,keq [kN/mm],stiffness_ratio"
 expect_result_file specimen-small.pda specimen-small.expected
 run --skip-lines 1 --json --units s,,mm specimen-small.csv
-expect_eq "units: JSON" "$(grep -o '"units":{[^}]*}' out.txt)" '"units":{"time":"s","load":"","disp":"mm"}'
+expect_eq "units: JSON" "$(grep -o '"units":{[^}]*}' out.txt)" '"units":{"time":"s","load":"","disp":"mm","stiffness":"","energy":"","rate":"mm/s"}'
 run --units s,kN,mm,x specimen-small.csv
 expect_eq "units: four labels" "$status" 2
 
