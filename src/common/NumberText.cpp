@@ -39,6 +39,10 @@ std::string DoubleText(double value) {
   return GeneralText(value, 15);
 }
 
+std::string ShownText(double value) {
+  return GeneralText(value, 7);
+}
+
 std::string PrintForm(const std::string& generalText) {
   if (!generalText.empty() && generalText[0] == '-') return generalText + " ";
   return " " + generalText + " ";

@@ -12,6 +12,11 @@ namespace hystrel {
 std::string SingleText(float value);
 std::string DoubleText(double value);
 
+// A double as the window shows it beside its result boxes: up to 7
+// significant digits, rounded once from the double (not through single
+// precision first). The files and the JSON keep DoubleText's 15.
+std::string ShownText(double value);
+
 // The print form of a number in the result file: a sign position (a blank
 // for zero or more, "-" for a negative value), the general form of the
 // magnitude, then one blank.

@@ -58,6 +58,26 @@ TEST(DoubleText, UpToFifteenSignificantDigits) {
   }
 }
 
+TEST(ShownText, SevenSignificantDigitsOfTheDouble) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {851.451094999999, "851.4511"},
+      {-0.00420000000000084, "-0.0042"},
+      // rounded once, from the double: through single precision it would read 2
+      {2.00000051, "2.000001"},
+      {16777217.0, "1.677722E+07"},
+      {0.30000001, "0.3"},
+      {2.0 / 3.0, "0.6666667"},
+      {-0.0, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ShownText(c.value), c.text);
+  }
+}
+
 TEST(PrintForm, SignPositionThenValueThenBlank) {
   EXPECT_EQ(PrintForm("5"), " 5 ");
   EXPECT_EQ(PrintForm("0"), " 0 ");
