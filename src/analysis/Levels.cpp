@@ -163,6 +163,15 @@ LevelReport FindLevels(const SampleSeries& series, const std::vector<std::size_t
   return report;
 }
 
+std::vector<std::size_t> CrossedPoints(const std::vector<BackbonePoint>& backbone) {
+  std::vector<std::size_t> crossed;
+  for (std::size_t k = 0; k < backbone.size(); ++k) {
+    const auto& [disp, load] = backbone[k];
+    if ((disp < 0.0 && load > 0.0) || (disp > 0.0 && load < 0.0)) crossed.push_back(k);
+  }
+  return crossed;
+}
+
 std::optional<EeepFit> FitEeep(const std::vector<BackbonePoint>& backbone) {
   if (backbone.size() < 2) return std::nullopt;
   std::vector<double> d, f;

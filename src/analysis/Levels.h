@@ -80,6 +80,12 @@ struct LevelReport {
 LevelReport FindLevels(const SampleSeries& series, const std::vector<std::size_t>& signChanges,
                        double tolerance, unsigned threads = 1);
 
+// The points of a backbone (numbered from 0, the origin) whose displacement
+// and load have opposite signs: a positive load at a negative displacement,
+// or the reverse. A yielding specimen's backbone has none; a friction damper
+// whose force and displacement are out of phase can have them all.
+std::vector<std::size_t> CrossedPoints(const std::vector<BackbonePoint>& backbone);
+
 // The fit of a backbone that starts at (0, 0); nothing when it has no other
 // point, no load, or a yield displacement that rounds to 0.
 std::optional<EeepFit> FitEeep(const std::vector<BackbonePoint>& backbone);

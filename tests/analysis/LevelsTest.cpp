@@ -142,6 +142,21 @@ TEST(FindLevels, TheBackboneOfABilinearLoopKeepsItsSigns) {
   }
 }
 
+// A friction damper slips at its full force just after each reversal: each
+// excursion's first sample of the peak load lies at the other sign's
+// displacement, and the backbone in the wrong quadrants.
+TEST(CrossedPoints, APeakLoadAtTheOtherSignsDisplacement) {
+  const LevelReport yielding = Levels(Record({1, 2, 3}, Bilinear(10, 10, 1)));
+  EXPECT_TRUE(CrossedPoints(yielding.Positive.Backbone).empty());
+  EXPECT_TRUE(CrossedPoints(yielding.Negative.Backbone).empty());
+  const LevelReport friction = Levels(Record({1, 2, 3}, Bilinear(1000, 10, 0)));
+  // (the first excursion leaves from rest: it slips on its own side)
+  EXPECT_EQ(CrossedPoints(friction.Positive.Backbone), (std::vector<std::size_t>{2, 3}));
+  EXPECT_EQ(CrossedPoints(friction.Negative.Backbone), (std::vector<std::size_t>{1, 2, 3}));
+  // a point on an axis is on neither side
+  EXPECT_TRUE(CrossedPoints({{0, 0}, {0, 5}, {-1, 0}}).empty());
+}
+
 TEST(FindLevels, StrengthRatiosOfTheRepeats) {
   for (const int direction : {1, -1}) {
     SCOPED_TRACE(direction);
