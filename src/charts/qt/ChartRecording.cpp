@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charts/qt/AscendingRuns.h"
+#include "charts/qt/ColumnRuns.h"
 #include "charts/qt/PixelCanvas.h"
 #include "charts/qt/ShortLines.h"
 #include "common/ParallelChunks.h"
@@ -136,18 +137,32 @@ void ChartRecording::Polyline(const double* xs, const double* ys, std::size_t co
   currentY_ = ys[count - 1];
 }
 
+namespace {
+
+// What the runs of a recorded trace compare, and a point's place in it.
+const auto kYOf = [](const auto& point) { return point.Y; };
+const auto kIndexOf = [](const auto& point) { return point.Index; };
+
+// The points of a run in the order they came, each once, at their places in
+// the trace (offset the place of ys[0]).
+void AddRunPoints(std::vector<std::size_t>& out, const ColumnRun<std::size_t>& run,
+                  std::size_t offset) {
+  for (const std::size_t k : run.InTurn([](std::size_t place) { return place; })) {
+    if (out.empty() || out.back() != offset + k) out.push_back(offset + k);
+  }
+}
+
+}  // namespace
+
 void ChartRecording::TakePoint(double x, double y) {
   // most points of a long trace fall in the column of the point before:
   // they only move the column's lowest, highest and last point
   const double fx = fine_.X(x);
-  if (columnActive_ && IsSafePixel(fx) && PixelOf(fx) == column_) {
-    const Kept point{x, y, traceIndex_++};
-    if (point.Y < low_.Y) low_ = point;
-    if (point.Y > high_.Y) high_ = point;
-    last_ = point;
-  } else {
-    AddTracePoint(x, y);
+  if (IsSafePixel(fx) && column_.Takes(PixelOf(fx), Kept{x, y, traceIndex_}, kYOf)) {
+    ++traceIndex_;
+    return;
   }
+  AddTracePoint(x, y);
 }
 
 // Each chunk of the trace is reduced on its own thread, as TakePoint reduces
@@ -157,78 +172,40 @@ void ChartRecording::TakePoint(double x, double y) {
 // matters. A run that began before the chunk and goes on in it is seen by
 // the chunk as a run of its own (or a point of its own, then a run); its
 // lowest, highest and last point in the chunk are among the points found,
-// so taken in order they extend the run as all its points would.
+// so taken in order they extend the run as all its points would. A chunk
+// that starts as a history is reduced run by run (ColumnRuns.h) as far as it
+// goes on as one; a run cut at a piece's end is, to the next piece, a run of
+// its own, as at a chunk's edge.
 std::vector<std::size_t> ChartRecording::PointsThatMatter(const double* xs, const double* ys,
                                                           std::size_t count,
                                                           unsigned threads) const {
   std::vector<std::vector<std::size_t>> found(std::min<std::size_t>(threads, count));
   ForEachSlice(count, threads, threads, [&](std::size_t chunk, std::size_t k, std::size_t end) {
     std::vector<std::size_t>& out = found[chunk];
-    k += AscendingPointsThatMatter(xs + k, ys + k, end - k, k, out);
-    bool active = false;
-    int column = 0;
-    std::size_t first = 0, low = 0, high = 0, last = 0;
-    const auto flush = [&] {
-      if (!active) return;
-      active = false;
-      std::size_t run[] = {first, std::min(low, high), std::max(low, high), last};
-      for (std::size_t r = 0; r < 4; ++r) {
-        if (out.empty() || out.back() != run[r]) out.push_back(run[r]);
-      }
+    const std::size_t from = k;
+    k += ForEachHistoryColumnRun(
+        xs + from, ys + from, end - from, fine_,
+        [&](const HistoryColumnRun& run) { AddRunPoints(out, run.Points(ys + from), from); });
+    OpenColumnRun<std::size_t> column;
+    const auto y = [ys](std::size_t place) { return ys[place]; };
+    const auto closed = [&out](int, const ColumnRun<std::size_t>& run) {
+      AddRunPoints(out, run, 0);
     };
     for (; k < end; ++k) {
       const double fx = fine_.X(xs[k]);
-      if (active && IsSafePixel(fx) && PixelOf(fx) == column) {
-        if (ys[k] < ys[low]) low = k;
-        if (ys[k] > ys[high]) high = k;
-        last = k;
-        continue;
-      }
-      flush();
+      if (IsSafePixel(fx) && column.Takes(PixelOf(fx), k, y)) continue;
+      column.Close(closed);
       if (IsSafePixel(fx) && IsSafePixel(fine_.Y(ys[k]))) {
-        active = true;
-        column = PixelOf(fx);
-        first = low = high = last = k;
+        column.Open(PixelOf(fx), k);
       } else {
         out.push_back(k);
       }
     }
-    flush();
+    column.Close(closed);
   });
   std::vector<std::size_t> points;
   for (const auto& each : found) points.insert(points.end(), each.begin(), each.end());
   return points;
-}
-
-// A chunk of a history trace, whose x never decreases, is reduced run by
-// run (AscendingRuns.h), a piece at a time as long as the pieces are
-// ascending with every point in the safe range: its runs are the columns'
-// runs of points, and of each the first, the first lowest, the first
-// highest and the last point matter, in the order PointsThatMatter keeps
-// them. A run cut at a piece's end is, to the next piece, a run of its own,
-// as at a chunk's edge. Returns how many points it reduced (none of a chunk
-// too short to be worth the check).
-std::size_t ChartRecording::AscendingPointsThatMatter(const double* xs, const double* ys,
-                                                      std::size_t count, std::size_t offset,
-                                                      std::vector<std::size_t>& out) const {
-  if (count < kPointsForRuns) return 0;
-  return ForEachSafeAscendingPiece(xs, ys, count, fine_, [&](std::size_t from, std::size_t end) {
-    ForEachAscendingRun(
-        xs + from, end - from, [this](double x) { return PixelOf(fine_.X(x)); },
-        [&](std::size_t first, std::size_t last, int) {
-          first += from;
-          last += from;
-          const ValueSpan run = SpanOf(ys + first, last - first);
-          std::size_t low = first;
-          while (!(ys[low] == run.Least)) ++low;
-          std::size_t high = first;
-          while (!(ys[high] == run.Greatest)) ++high;
-          const std::size_t kept[] = {first, std::min(low, high), std::max(low, high), last - 1};
-          for (const std::size_t k : kept) {
-            if (out.empty() || out.back() != offset + k) out.push_back(offset + k);
-          }
-        });
-  });
 }
 
 void ChartRecording::ContinueTrace(Colour colour) {
@@ -240,7 +217,7 @@ void ChartRecording::ContinueTrace(Colour colour) {
   covering_ = false;
   tracePen_ = colour;
   traceIndex_ = 0;
-  columnActive_ = false;
+  column_ = {};
   AddTracePoint(currentX_, currentY_);
 }
 
@@ -249,50 +226,30 @@ void ChartRecording::AddTracePoint(double x, double y) {
     CoverAll(&x, &y, 1);
     return;
   }
-  const double fx = fine_.X(x);
-  const double fy = fine_.Y(y);
   const Kept point{x, y, traceIndex_++};
-  if (!IsSafePixel(fx) || !IsSafePixel(fy)) {
-    // a point far outside, or not a number, is kept as it is: the segments
-    // that touch it are clipped when they are drawn
-    FlushColumn();
-    if (covering_) {
-      CoverAll(&x, &y, 1);
-      return;
-    }
-    Keep(point);
-    if (std::get<RecordedTrace>(items_.back()).Xs.size() > kTracePointLimit) StartCoverage();
-    return;
-  }
-  const int column = PixelOf(fx);
-  if (columnActive_ && column == column_) {
-    if (y < low_.Y) low_ = point;
-    if (y > high_.Y) high_ = point;
-    last_ = point;
-    return;
-  }
   FlushColumn();
-  if (covering_) {
+  if (covering_) {  // the column's points passed the limit
     CoverAll(&x, &y, 1);
     return;
   }
-  columnActive_ = true;
-  column_ = column;
-  first_ = low_ = high_ = last_ = point;
+  const double fx = fine_.X(x);
+  if (IsSafePixel(fx) && IsSafePixel(fine_.Y(y))) {
+    column_.Open(PixelOf(fx), point);
+    return;
+  }
+  // a point far outside, or not a number, is kept as it is: the segments
+  // that touch it are clipped when they are drawn
+  Keep(point);
+  if (std::get<RecordedTrace>(items_.back()).Xs.size() > kTracePointLimit) StartCoverage();
 }
 
-// The points of a run in one fine column cover the rows between the lowest
-// and the highest of them; the first and the last join the run to its
-// neighbours. Kept in the order they came, they draw the same column.
+// A run in one fine column is kept as its first, lowest, highest and last
+// point in the order they came: they draw the same column (ColumnRuns.h).
 void ChartRecording::FlushColumn() {
-  if (!columnActive_) return;
-  columnActive_ = false;
-  Keep(first_);
-  const bool lowFirst = low_.Index <= high_.Index;
-  Keep(lowFirst ? low_ : high_);
-  Keep(lowFirst ? high_ : low_);
-  Keep(last_);
-  if (std::get<RecordedTrace>(items_.back()).Xs.size() > kTracePointLimit) StartCoverage();
+  column_.Close([this](int, const ColumnRun<Kept>& run) {
+    for (const Kept& point : run.InTurn(kIndexOf)) Keep(point);
+    if (std::get<RecordedTrace>(items_.back()).Xs.size() > kTracePointLimit) StartCoverage();
+  });
 }
 
 void ChartRecording::Keep(const Kept& point) {
@@ -452,8 +409,8 @@ RecordedBars& ChartRecording::BarsItem() {
 }
 
 template <typename Add>
-void ChartRecording::ColumnRuns(const double* xs, const double* ys, std::size_t count,
-                                Colour colour, int columnCount, const Add& add) const {
+void ChartRecording::ForEachBarRun(const double* xs, const double* ys, std::size_t count,
+                                   Colour colour, int columnCount, const Add& add) const {
   // every bar stands on y = 0, so the bars of one column cover the values
   // from the lowest to the highest end, and 0
   const auto columnOf = [this, columnCount](double x) {
@@ -499,10 +456,10 @@ void ChartRecording::ColumnRuns(const double* xs, const double* ys, std::size_t 
 void ChartRecording::Bars(const double* xs, const double* ys, std::size_t count, Colour colour) {
   if (count == 0) return;
   auto& columns = BarsItem().Columns;
-  ColumnRuns(xs, ys, count, colour, static_cast<int>(columns.size()),
-             [&columns](int column, const BarRun& run) {
-               AddRun(columns[static_cast<std::size_t>(column)], run);
-             });
+  ForEachBarRun(xs, ys, count, colour, static_cast<int>(columns.size()),
+                [&columns](int column, const BarRun& run) {
+                  AddRun(columns[static_cast<std::size_t>(column)], run);
+                });
   currentX_ = xs[count - 1];
   currentY_ = ys[count - 1];
 }
@@ -528,8 +485,8 @@ void ChartRecording::BarGroups(const BarGroup* groups, std::size_t count) {
   std::vector<std::vector<std::pair<int, BarRun>>> found(std::min<std::size_t>(threads, count));
   ForEachSlice(count, threads, threads, [&](std::size_t chunk, std::size_t first, std::size_t end) {
     for (std::size_t g = first; g < end; ++g) {
-      ColumnRuns(groups[g].Xs, groups[g].Ys, groups[g].Count, groups[g].Pen, columnCount,
-                 [&](int column, const BarRun& run) { found[chunk].emplace_back(column, run); });
+      ForEachBarRun(groups[g].Xs, groups[g].Ys, groups[g].Count, groups[g].Pen, columnCount,
+                    [&](int column, const BarRun& run) { found[chunk].emplace_back(column, run); });
     }
   });
   for (const auto& runs : found) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charts/ChartSurface.h"
+#include "charts/qt/ColumnRuns.h"
 #include "charts/qt/PixelCanvas.h"
 #include "charts/qt/PixelMapping.h"
 
@@ -115,8 +116,6 @@ class ChartRecording final : public ChartSurface {
   // order, found by several threads.
   std::vector<std::size_t> PointsThatMatter(const double* xs, const double* ys, std::size_t count,
                                             unsigned threads) const;
-  std::size_t AscendingPointsThatMatter(const double* xs, const double* ys, std::size_t count,
-                                        std::size_t offset, std::vector<std::size_t>& out) const;
   void AddTracePoint(double x, double y);
   void FlushColumn();
   void Keep(const Kept& point);
@@ -130,8 +129,8 @@ class ChartRecording final : public ChartSurface {
   // The run that bars add to each fine column they stand in, as
   // add(column, run), in order.
   template <typename Add>
-  void ColumnRuns(const double* xs, const double* ys, std::size_t count, Colour colour,
-                  int columnCount, const Add& add) const;
+  void ForEachBarRun(const double* xs, const double* ys, std::size_t count, Colour colour,
+                     int columnCount, const Add& add) const;
   // Ends the trace being reduced: the next drawing is an item of its own.
   void EndTrace();
   void Push(RecordedItem item);
@@ -151,9 +150,7 @@ class ChartRecording final : public ChartSurface {
   Colour tracePen_;
   std::size_t traceIndex_ = 0;
   std::size_t lastKeptIndex_ = 0;
-  bool columnActive_ = false;
-  int column_ = 0;
-  Kept first_, low_, high_, last_;
+  OpenColumnRun<Kept> column_;
   double lastFx_ = 0.0, lastFy_ = 0.0;
   bool lastSafe_ = false;
   unsigned threads_ = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "charts/qt/AscendingRuns.h"
+#include "charts/qt/ColumnRuns.h"
 #include "charts/qt/PixelCanvas.h"
 #include "charts/qt/ShortLines.h"
 #include "common/ParallelChunks.h"
@@ -23,11 +24,8 @@ std::uint32_t PixelColour(Colour colour) {
 constexpr std::size_t kImagePointsForThreads = std::size_t{1} << 16;
 
 // Draws a trace as a polyline, keeping of each run of consecutive points in
-// one pixel column only the first, the lowest, the highest and the last.
-// The segments inside such a run are vertical, so the run covers exactly the
-// rows between its lowest and highest point, whatever their order, and so
-// does the reduced run; its first and last point join it to its neighbours
-// as before.
+// one pixel column only the first, the lowest, the highest and the last
+// (ColumnRuns.h says why that is the same picture), drawn in that order.
 class PolylineBatch {
  public:
   PolylineBatch(PixelCanvas& canvas, std::uint32_t colour) : canvas_(canvas), colour_(colour) {}
@@ -35,28 +33,15 @@ class PolylineBatch {
   // (Pixels are taken and kept as their two coordinates: a pixel written as
   // two numbers and read back as one pair stalls the processor.)
   void Add(int x, int y) {
-    if (active_ && x == column_) {
-      lowY_ = std::min(lowY_, y);
-      highY_ = std::max(highY_, y);
-      lastY_ = y;
-      ++added_;
-      return;
-    }
-    FlushColumn();
-    active_ = true;
-    column_ = x;
-    firstY_ = lowY_ = highY_ = lastY_ = y;
     ++added_;
+    Take(x, y);
   }
 
-  // Adds the n points of a run in column x, as Add would one by one: the
-  // first at row firstY, the last at lastY, and all between lowY and highY.
-  void AddRun(int x, int firstY, int lowY, int highY, int lastY, std::size_t n) {
-    Add(x, firstY);
-    lowY_ = std::min(lowY_, lowY);
-    highY_ = std::max(highY_, highY);
-    lastY_ = lastY;
-    added_ += n - 1;
+  // Adds the n points of a run in column x, as Add would one by one: its
+  // first, lowest, highest and last row are all that the column keeps of it.
+  void AddRun(int x, const ColumnRun<int>& rows, std::size_t n) {
+    added_ += n;
+    for (const int y : {rows.First, rows.Low, rows.High, rows.Last}) Take(x, y);
   }
 
   // Ends the polyline: the next point starts a new one.
@@ -69,15 +54,21 @@ class PolylineBatch {
   }
 
  private:
-  // A column's run ends: its first, lowest, highest and last point, all in
-  // the one column.
+  static int Row(int y) { return y; }
+
+  void Take(int x, int y) {
+    if (column_.Takes(x, y, Row)) return;
+    FlushColumn();
+    column_.Open(x, y);
+  }
+
   void FlushColumn() {
-    if (!active_) return;
-    Push(column_, firstY_);
-    Push(column_, lowY_);
-    Push(column_, highY_);
-    Push(column_, lastY_);
-    active_ = false;
+    column_.Close([this](int x, const ColumnRun<int>& rows) {
+      Push(x, rows.First);
+      Push(x, rows.Low);
+      Push(x, rows.High);
+      Push(x, rows.Last);
+    });
   }
 
   void Push(int x, int y) {
@@ -96,35 +87,24 @@ class PolylineBatch {
 
   PixelCanvas& canvas_;
   std::uint32_t colour_;
-  int column_ = 0;
-  int firstY_ = 0, lowY_ = 0, highY_ = 0, lastY_ = 0;
+  OpenColumnRun<int> column_;
   int endX_ = 0, endY_ = 0;
-  bool active_ = false;
   bool started_ = false;
   bool drawn_ = false;
   std::size_t added_ = 0;
 };
 
 // Adds the points of a history trace, whose x never decreases, run by run
-// (AscendingRuns.h), a piece at a time as long as the pieces are ascending
-// with every point in the safe range; returns how many points it added (a
-// run cut at a piece's end goes on in the next piece's first run, in the
-// same column).
-std::size_t AddAscendingRuns(PolylineBatch& batch, const PixelMapping& mapping, const double* xs,
-                             const double* ys, std::size_t count) {
+// (ColumnRuns.h); returns how many points it added.
+std::size_t AddHistoryRuns(PolylineBatch& batch, const PixelMapping& mapping, const double* xs,
+                           const double* ys, std::size_t count) {
   const auto row = [&mapping](double y) { return PixelOf(mapping.Y(y)); };
-  return ForEachSafeAscendingPiece(xs, ys, count, mapping, [&](std::size_t from, std::size_t end) {
-    ForEachAscendingRun(
-        xs + from, end - from, [&mapping](double x) { return PixelOf(mapping.X(x)); },
-        [&](std::size_t first, std::size_t last, int column) {
-          first += from;
-          last += from;
-          const ValueSpan run = SpanOf(ys + first, last - first);
-          const int a = row(run.Least);
-          const int b = row(run.Greatest);
-          batch.AddRun(column, row(ys[first]), std::min(a, b), std::max(a, b), row(ys[last - 1]),
-                       last - first);
-        });
+  return ForEachHistoryColumnRun(xs, ys, count, mapping, [&](const HistoryColumnRun& run) {
+    const ColumnRun<double> values = run.Values(ys);
+    const int a = row(values.Low);
+    const int b = row(values.High);
+    batch.AddRun(run.Column, {row(values.First), std::min(a, b), std::max(a, b), row(values.Last)},
+                 run.End - run.First);
   });
 }
 
@@ -180,7 +160,7 @@ void ImageSurface::DrawPolyline(PixelCanvas& canvas, double fromX, double fromY,
   bool safe = IsSafePixel(px) && IsSafePixel(py);
   if (safe) batch.Add(PixelOf(px), PixelOf(py));
   std::size_t k = 0;
-  if (safe && count >= kPointsForRuns) k = AddAscendingRuns(batch, mapping_, xs, ys, count);
+  if (safe) k = AddHistoryRuns(batch, mapping_, xs, ys, count);
   // the pixel of the last point taken so far, which is safe when any is
   const auto lastTaken = [&] {
     return k == 0 ? std::pair{PixelOf(px), PixelOf(py)}
