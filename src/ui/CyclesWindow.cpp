@@ -4,16 +4,17 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/CycleTable.h"
@@ -51,13 +52,23 @@ double KeyOf(std::optional<T> value) {
   return value ? static_cast<double>(*value) : -INFINITY;
 }
 
+// A value as the table shows it: 7 significant digits, as the result boxes
+// (the files and Copy table keep every digit); nothing for a value that is
+// nothing.
+std::string Shown(std::optional<double> value) {
+  return value ? ShownText(*value) : std::string();
+}
+std::string Shown(std::optional<float> value) {
+  return ValueText(value);  // a single-precision value has 7 digits already
+}
+
 // The values of a loop in the table's column order, from load_max on.
 std::vector<std::pair<std::string, double>> LoopCells(const LoopValues& loop) {
-  return {{DoubleText(loop.LoadMax), loop.LoadMax}, {DoubleText(loop.LoadMin), loop.LoadMin},
-          {DoubleText(loop.DispMax), loop.DispMax}, {DoubleText(loop.DispMin), loop.DispMin},
-          {ValueText(loop.keq), KeyOf(loop.keq)},   {ValueText(loop.edc), KeyOf(loop.edc)},
-          {ValueText(loop.heq), KeyOf(loop.heq)},   {ValueText(loop.vmax), KeyOf(loop.vmax)},
-          {ValueText(loop.qd), KeyOf(loop.qd)},     {ValueText(loop.kd), KeyOf(loop.kd)}};
+  return {{ShownText(loop.LoadMax), loop.LoadMax}, {ShownText(loop.LoadMin), loop.LoadMin},
+          {ShownText(loop.DispMax), loop.DispMax}, {ShownText(loop.DispMin), loop.DispMin},
+          {Shown(loop.keq), KeyOf(loop.keq)},      {Shown(loop.edc), KeyOf(loop.edc)},
+          {Shown(loop.heq), KeyOf(loop.heq)},      {Shown(loop.vmax), KeyOf(loop.vmax)},
+          {Shown(loop.qd), KeyOf(loop.qd)},        {Shown(loop.kd), KeyOf(loop.kd)}};
 }
 
 void SetRow(QTableWidget& table, int row,
@@ -69,9 +80,7 @@ void SetRow(QTableWidget& table, int row,
 
 // A table with the cycle table's columns, whose rows are chosen whole.
 QTableWidget* MakeTable(const char* name, QWidget* parent) {
-  QStringList headings;
-  for (const std::string& column : CycleTableColumns()) headings << QString::fromStdString(column);
-  QTableWidget* table = MakeReadOnlyTable(name, headings, parent);
+  QTableWidget* table = MakeReadOnlyTable(name, ScreenHeadings(CycleTableColumns()), parent);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   return table;
@@ -88,7 +97,7 @@ PlotWidget* MakeChart(const char* name, QWidget* parent) {
 CyclesWindow::CyclesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("CyclesWindow"));
   setWindowTitle(QStringLiteral("Cycles"));
-  resize(1180, 760);
+  resize(1240, 780);
 
   heading_ = new QLabel(this);
   heading_->setObjectName(QStringLiteral("heading"));
@@ -118,12 +127,23 @@ CyclesWindow::CyclesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   cycleTable_ = MakeTable("cycleTable", this);
   cycleTable_->setSortingEnabled(true);
+  // The average and the five rows of the spread, all in view, right under
+  // the cycles' columns: the summary takes the cycle table's column widths
+  // and its sideways scrolling, so it needs neither headings nor a scroll
+  // bar of its own.
   summaryTable_ = MakeTable("summaryTable", this);
-  // the average and the five rows of the spread, all in view
-  summaryTable_->setFixedHeight(summaryTable_->horizontalHeader()->sizeHint().height() +
-                                6 * summaryTable_->verticalHeader()->defaultSectionSize() +
-                                summaryTable_->horizontalScrollBar()->sizeHint().height() +
-                                2 * summaryTable_->frameWidth() + 2);
+  summaryTable_->horizontalHeader()->hide();
+  summaryTable_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  summaryTable_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  summaryTable_->setFixedHeight(6 * summaryTable_->verticalHeader()->defaultSectionSize() +
+                                2 * summaryTable_->frameWidth());
+  connect(cycleTable_->horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this](int column, int, int width) { summaryTable_->setColumnWidth(column, width); });
+  connect(cycleTable_->horizontalScrollBar(), &QScrollBar::valueChanged,
+          summaryTable_->horizontalScrollBar(), &QScrollBar::setValue);
+  // the sort arrow needs room beside its heading
+  connect(cycleTable_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+          [this] { FitColumns(*cycleTable_, summaryTable_); });
   copyButton_ = new QPushButton(QStringLiteral("Copy table"), this);
   copyButton_->setObjectName(QStringLiteral("copyTable"));
   saveButton_ = new QPushButton(QStringLiteral("Save as CSV..."), this);
@@ -153,20 +173,27 @@ CyclesWindow::CyclesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
         [this] { return ChartFolder(); });
   }
 
-  auto* left = new QVBoxLayout;
-  left->addLayout(settings);
-  left->addWidget(cycleTable_, 3);
-  left->addWidget(summaryTable_, 1);
-  left->addLayout(buttons);
-  auto* right = new QGridLayout;
-  right->addWidget(loopChart_, 0, 0, 1, 3);
-  for (int k = 0; k < 3; ++k) right->addWidget(trendCharts_[static_cast<std::size_t>(k)], 1, k);
-  right->setRowStretch(0, 3);
-  right->setRowStretch(1, 2);
-  auto* cyclesPage = new QWidget(this);
-  auto* body = new QHBoxLayout(cyclesPage);
-  body->addLayout(left, 5);
-  body->addLayout(right, 6);
+  // the tables across the whole width, the charts in a row below them; the
+  // splitter between them lets the user give either more room
+  auto* tablesPart = new QWidget(this);
+  auto* tables = new QVBoxLayout(tablesPart);
+  tables->setContentsMargins(0, 0, 0, 0);
+  tables->addLayout(settings);
+  tables->addWidget(cycleTable_, 1);
+  tables->addWidget(summaryTable_);
+  tables->addLayout(buttons);
+  auto* chartsPart = new QWidget(this);
+  auto* charts = new QHBoxLayout(chartsPart);
+  charts->setContentsMargins(0, 0, 0, 0);
+  charts->addWidget(loopChart_, 2);
+  for (PlotWidget* trend : trendCharts_) charts->addWidget(trend, 1);
+  auto* cyclesPage = new QSplitter(Qt::Vertical, this);
+  cyclesPage->setObjectName(QStringLiteral("cyclesSplitter"));
+  cyclesPage->setChildrenCollapsible(false);
+  cyclesPage->addWidget(tablesPart);
+  cyclesPage->addWidget(chartsPart);
+  cyclesPage->setStretchFactor(0, 3);
+  cyclesPage->setStretchFactor(1, 2);
   levelsView_ = new LevelsView(this);
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("cyclesTabs"));
@@ -207,19 +234,20 @@ void CyclesWindow::ShowOutcome(RunOutcome outcome, const UnitLabels& units) {
       band = QStringLiteral("; the record needs no noise band: every sign change counts");
     } else if (report.BandChosen) {
       band = QStringLiteral("; cycles found with a noise band of %1 chosen from the record")
-                 .arg(QString::fromStdString(DoubleText(report.NoiseBand)));
+                 .arg(QString::fromStdString(ShownText(report.NoiseBand)));
     } else if (report.NoiseBand > 0.0) {
       band = QStringLiteral("; cycles found with a noise band of %1")
-                 .arg(QString::fromStdString(DoubleText(report.NoiseBand)));
+                 .arg(QString::fromStdString(ShownText(report.NoiseBand)));
     }
     heading_->setText(
-        QStringLiteral("%1: %2 cycles, CycleStep %3 samples, Period %4, measured period %5 "
-                       "(mean time from one cycle start to the next)%6")
+        QStringLiteral("%1: %2 cycle%3, CycleStep %4 samples, Period %5, measured period %6 "
+                       "(mean time from one cycle start to the next)%7")
             .arg(QString::fromStdString(outcome_->InputPath))
             .arg(outcome_->CycleCount)
+            .arg(outcome_->CycleCount == 1 ? QString() : QStringLiteral("s"))
             .arg(outcome_->CycleStep)
             .arg(QString::fromStdString(outcome_->PeriodText),
-                 QString::fromStdString(DoubleText(report.MeasuredPeriod)), band));
+                 QString::fromStdString(ShownText(report.MeasuredPeriod)), band));
   }
   QStringList warnings;
   if (outcome_) {
@@ -256,10 +284,10 @@ void CyclesWindow::FillTables() {
   cycleTable_->setSortingEnabled(false);
   cycleTable_->setRowCount(0);
   summaryTable_->setRowCount(0);
-  QStringList headings;
-  for (const std::string& column : CycleTableColumns(outcome_ ? outcome_->Units : UnitLabels{})) {
-    headings << QString::fromStdString(column);
-  }
+  // the unit under each name, so that the sixteen columns fit a screen
+  // 1,280 pixels wide
+  const QStringList headings =
+      ScreenHeadings(CycleTableColumns(outcome_ ? outcome_->Units : UnitLabels{}));
   cycleTable_->setHorizontalHeaderLabels(headings);
   summaryTable_->setHorizontalHeaderLabels(headings);
   if (!outcome_) return;
@@ -274,9 +302,9 @@ void CyclesWindow::FillTables() {
     std::vector<std::pair<std::string, double>> cells = {
         {std::to_string(row.Cycle), static_cast<double>(row.Cycle)},
         {std::to_string(row.StartSample), static_cast<double>(row.StartSample)},
-        {DoubleText(row.StartTime), row.StartTime},
+        {ShownText(row.StartTime), row.StartTime},
         {std::to_string(row.Samples), static_cast<double>(row.Samples)},
-        {DoubleText(row.Duration), row.Duration}};
+        {ShownText(row.Duration), row.Duration}};
     for (auto& cell : LoopCells(row.Loop)) cells.push_back(std::move(cell));
     cells.emplace_back(row.Flagged ? "flagged" : "", row.Flagged ? 1.0 : 0.0);
     const int r = static_cast<int>(k);
@@ -317,11 +345,11 @@ void CyclesWindow::FillTables() {
     summaryTable_->setItem(r + 1, 0, new ValueItem(name, 0.0));
     for (const auto& [column, spread] : columns) {
       const std::optional<double> value = spread->*member;
-      summaryTable_->setItem(r + 1, column, new ValueItem(ValueText(value), KeyOf(value)));
+      summaryTable_->setItem(r + 1, column, new ValueItem(Shown(value), KeyOf(value)));
     }
   }
-  cycleTable_->resizeColumnsToContents();
-  summaryTable_->resizeColumnsToContents();
+  // the summary follows the cycle table's widths from here on
+  FitColumns(*cycleTable_, summaryTable_);
 }
 
 void CyclesWindow::OnSelectionChanged() {

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -35,9 +36,57 @@ std::string Joined(const std::vector<std::optional<double>>& values) {
   std::string text;
   for (std::size_t k = 0; k < values.size(); ++k) {
     if (k > 0) text += "; ";
-    text += values[k] ? DoubleText(*values[k]) : std::string("none");
+    text += values[k] ? ShownText(*values[k]) : std::string("none");
   }
   return text;
+}
+
+std::string Shown(std::optional<double> value) {
+  return value ? ShownText(*value) : std::string();
+}
+
+// "1 level", "3 levels".
+QString Counted(std::size_t count, const char* thing) {
+  return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(thing),
+                                                  count == 1 ? QString() : QStringLiteral("s"));
+}
+
+// "2, 3 and 5"
+QString PointList(const std::vector<std::size_t>& points) {
+  QString text;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    if (k > 0) text += k + 1 == points.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+    text += QString::number(points[k]);
+  }
+  return text;
+}
+
+// What the page says of one side beyond its numbers: backbone points in the
+// wrong quadrant, then the fit's own warnings.
+QStringList SideNotes(const char* name, int sign, const SideLevels& side) {
+  QStringList notes;
+  const std::vector<std::size_t> crossed = CrossedPoints(side.Backbone);
+  if (!crossed.empty()) {
+    notes << QStringLiteral(
+                 "The %1 backbone has %2 at %3 displacement under %4 load (%5 %6): the load and "
+                 "the displacement are out of phase, as in a friction damper that slips at full "
+                 "force just after each reversal. Such a backbone is no envelope of a yielding "
+                 "response, so its EEEP fit (on the magnitudes) is shown but not drawn.")
+                 .arg(QLatin1String(name),
+                      crossed.size() == 1 ? QStringLiteral("a point")
+                                          : QStringLiteral("%1 points").arg(crossed.size()),
+                      sign > 0 ? QStringLiteral("negative") : QStringLiteral("positive"),
+                      sign > 0 ? QStringLiteral("positive") : QStringLiteral("negative"),
+                      crossed.size() == 1 ? QStringLiteral("point") : QStringLiteral("points"),
+                      PointList(crossed));
+  }
+  if (side.Eeep) {
+    for (const std::string& warning : side.Eeep->Warnings) {
+      notes << QStringLiteral("EEEP fit, %1 side: %2")
+                   .arg(QLatin1String(name), QString::fromStdString(warning));
+    }
+  }
+  return notes;
 }
 
 }  // namespace
@@ -47,11 +96,19 @@ LevelsView::LevelsView(QWidget* parent) : QWidget(parent) {
   heading_ = new QLabel(this);
   heading_->setObjectName(QStringLiteral("levelsHeading"));
   heading_->setWordWrap(true);
-  levelTable_ = MakeReadOnlyTable("levelTable",
-                                  {"sign", "level", "amplitude", "primary_load", "repeats",
-                                   "trailing", "strength_ratios", "keq", "stiffness_ratio"},
-                                  this);
+  levelTable_ = MakeReadOnlyTable("levelTable", ScreenHeadings(LevelTableColumns()), this);
   eeepTable_ = MakeReadOnlyTable("eeepTable", {"", "positive", "negative"}, this);
+  // the seven values of the fit, all in view
+  eeepTable_->setRowCount(7);
+  eeepTable_->setFixedHeight(eeepTable_->horizontalHeader()->sizeHint().height() +
+                             7 * eeepTable_->verticalHeader()->defaultSectionSize() +
+                             2 * eeepTable_->frameWidth());
+  eeepTable_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  notes_ = new QLabel(this);
+  notes_->setObjectName(QStringLiteral("levelNotes"));
+  notes_->setWordWrap(true);
+  notes_->setStyleSheet(QStringLiteral("color: #b00000"));
+  notes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   chart_ = new PlotWidget(this);
   chart_->setObjectName(QStringLiteral("levelChart"));
   saveLevels_ = new QPushButton(QStringLiteral("Save level table as CSV..."), this);
@@ -67,12 +124,13 @@ LevelsView::LevelsView(QWidget* parent) : QWidget(parent) {
   buttons->addWidget(saveChart_);
   buttons->addStretch();
   auto* left = new QVBoxLayout;
-  left->addWidget(levelTable_, 3);
-  left->addWidget(eeepTable_, 2);
+  left->addWidget(levelTable_, 1);
+  left->addWidget(eeepTable_);
+  left->addWidget(notes_);
   left->addLayout(buttons);
   auto* body = new QHBoxLayout;
-  body->addLayout(left, 5);
-  body->addWidget(chart_, 6);
+  body->addLayout(left, 4);
+  body->addWidget(chart_, 3);
   auto* page = new QVBoxLayout(this);
   page->addWidget(heading_);
   page->addLayout(body, 1);
@@ -102,11 +160,11 @@ void LevelsView::ShowOutcome(const RunOutcome* outcome, const UnitLabels& units)
   if (outcome_) {
     const LevelReport& report = *outcome_->Levels;
     heading_->setText(
-        QStringLiteral("%1 excursions between the load's sign changes; %2 levels on the "
-                       "positive side and %3 on the negative, each opened by an excursion more "
-                       "than %4 % beyond the level before")
-            .arg(report.Excursions.size())
-            .arg(report.Positive.Levels.size())
+        QStringLiteral("%1 between the load's sign changes; %2 on the positive side and %3 on "
+                       "the negative, each opened by an excursion more than %4 % beyond the "
+                       "level before")
+            .arg(Counted(report.Excursions.size(), "excursion"),
+                 Counted(report.Positive.Levels.size(), "level"))
             .arg(report.Negative.Levels.size())
             .arg(report.Tolerance * 100.0));
   } else {
@@ -122,40 +180,56 @@ void LevelsView::ShowOutcome(const RunOutcome* outcome, const UnitLabels& units)
 void LevelsView::FillTables() {
   levelTable_->setRowCount(0);
   eeepTable_->setRowCount(0);
-  if (!outcome_) return;
-  const LevelReport& report = *outcome_->Levels;
-  const std::pair<const char*, const SideLevels*> sides[] = {{"positive", &report.Positive},
-                                                             {"negative", &report.Negative}};
-  for (const auto& [name, side] : sides) {
-    for (const Level& level : side->Levels) {
-      const int row = levelTable_->rowCount();
-      levelTable_->insertRow(row);
-      SetCell(*levelTable_, row, 0, name);
-      SetCell(*levelTable_, row, 1, std::to_string(level.Number));
-      SetCell(*levelTable_, row, 2, DoubleText(level.Amplitude));
-      SetCell(*levelTable_, row, 3, DoubleText(level.PrimaryLoad));
-      SetCell(*levelTable_, row, 4, std::to_string(level.Repeats));
-      SetCell(*levelTable_, row, 5, std::to_string(level.Trailing));
-      SetCell(*levelTable_, row, 6, Joined(level.StrengthRatios));
-      SetCell(*levelTable_, row, 7, ValueText(level.keq));
-      SetCell(*levelTable_, row, 8, ValueText(level.StiffnessRatio));
+  const UnitLabels units = outcome_ ? outcome_->Units : UnitLabels{};
+  levelTable_->setHorizontalHeaderLabels(ScreenHeadings(LevelTableColumns(units)));
+  const std::vector<std::string> names = EeepValueNames(units);
+  eeepTable_->setRowCount(static_cast<int>(names.size()));
+  for (std::size_t r = 0; r < names.size(); ++r) {
+    SetCell(*eeepTable_, static_cast<int>(r), 0, names[r]);
+  }
+  QStringList notes;
+  if (outcome_) {
+    const LevelReport& report = *outcome_->Levels;
+    const std::pair<const char*, const SideLevels*> sides[] = {{"positive", &report.Positive},
+                                                               {"negative", &report.Negative}};
+    for (const auto& [name, side] : sides) {
+      for (const Level& level : side->Levels) {
+        const int row = levelTable_->rowCount();
+        levelTable_->insertRow(row);
+        SetCell(*levelTable_, row, 0, name);
+        SetCell(*levelTable_, row, 1, std::to_string(level.Number));
+        SetCell(*levelTable_, row, 2, ShownText(level.Amplitude));
+        SetCell(*levelTable_, row, 3, ShownText(level.PrimaryLoad));
+        SetCell(*levelTable_, row, 4, std::to_string(level.Repeats));
+        SetCell(*levelTable_, row, 5, std::to_string(level.Trailing));
+        SetCell(*levelTable_, row, 6, Joined(level.StrengthRatios));
+        SetCell(*levelTable_, row, 7, Shown(level.keq));
+        SetCell(*levelTable_, row, 8, Shown(level.StiffnessRatio));
+      }
+    }
+    for (int column = 1; column <= 2; ++column) {
+      const auto& [name, side] = sides[column - 1];
+      notes << SideNotes(name, column == 1 ? 1 : -1, *side);
+      if (!side->Eeep) continue;
+      const EeepFit& fit = *side->Eeep;
+      const double values[] = {fit.Ppeak, fit.Ke, fit.du, fit.A, fit.Py, fit.dy, fit.D};
+      for (int r = 0; r < 7; ++r) SetCell(*eeepTable_, r, column, ShownText(values[r]));
     }
   }
-  const char* rows[] = {"Ppeak", "Ke", "du", "A", "Py", "dy", "D", "warnings"};
-  eeepTable_->setRowCount(8);
-  for (int r = 0; r < 8; ++r) SetCell(*eeepTable_, r, 0, rows[r]);
-  for (int column = 1; column <= 2; ++column) {
-    const std::optional<EeepFit>& fit = sides[column - 1].second->Eeep;
-    if (!fit) continue;
-    const double values[] = {fit->Ppeak, fit->Ke, fit->du, fit->A, fit->Py, fit->dy, fit->D};
-    for (int r = 0; r < 7; ++r) SetCell(*eeepTable_, r, column, DoubleText(values[r]));
-    std::string warnings;
-    for (const std::string& warning : fit->Warnings)
-      warnings += (warnings.empty() ? "" : " ") + warning;
-    SetCell(*eeepTable_, 7, column, fit->Warnings.empty() ? "none" : "see the tooltip");
-    eeepTable_->item(7, column)->setToolTip(QString::fromStdString(warnings));
+  notes_->setText(notes.join(QLatin1Char('\n')));
+  notes_->setVisible(!notes.isEmpty());
+  FitColumns(*levelTable_);
+  // the strength ratios of a long test run to hundreds: the column shows
+  // their beginning, each cell's tooltip all of them
+  constexpr int kRatiosColumn = 6;
+  const int widest = levelTable_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 32;
+  if (levelTable_->columnWidth(kRatiosColumn) > widest) {
+    levelTable_->setColumnWidth(kRatiosColumn, widest);
+    for (int row = 0; row < levelTable_->rowCount(); ++row) {
+      QTableWidgetItem* ratios = levelTable_->item(row, kRatiosColumn);
+      ratios->setToolTip(ratios->text());
+    }
   }
-  levelTable_->resizeColumnsToContents();
   eeepTable_->resizeColumnsToContents();
 }
 
@@ -174,8 +248,9 @@ void LevelsView::DrawChart() {
         backbone.Y.push_back(load);
       }
       curves.push_back(backbone);
-      if (side->Eeep && side->Backbone.size() >= 2) {
-        // the elastic-plastic line, with the side's signs
+      // the elastic-plastic line, with the side's signs; none for a backbone
+      // in the wrong quadrants, which the notes explain
+      if (side->Eeep && side->Backbone.size() >= 2 && CrossedPoints(side->Backbone).empty()) {
         const double sign = side->Backbone[1].first < 0 ? -1.0 : 1.0;
         const EeepFit& fit = *side->Eeep;
         curves.push_back({{0.0, sign * fit.dy, sign * fit.du},

@@ -18,8 +18,8 @@ namespace hystrel::ui {
 
 // The Levels page of the Cycles window: a step-up test read as levels of
 // amplitude. The level table of each sign, the EEEP fit of each side's
-// backbone, and the loops with both backbones and their elastic-plastic
-// lines drawn over them.
+// backbone with its warnings written below it, and the loops with both
+// backbones and their elastic-plastic lines drawn over them.
 class LevelsView final : public QWidget {
  public:
   explicit LevelsView(QWidget* parent = nullptr);
@@ -45,6 +45,7 @@ class LevelsView final : public QWidget {
   QLabel* heading_;
   QTableWidget* levelTable_;
   QTableWidget* eeepTable_;
+  QLabel* notes_;  // the fits' warnings and backbones in the wrong quadrants, as text
   PlotWidget* chart_;
   QPushButton* saveLevels_;
   QPushButton* saveBackbone_;

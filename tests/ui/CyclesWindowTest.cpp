@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "ModalAction.h"
@@ -152,6 +154,139 @@ TEST_F(CyclesWindowTest, ANewRunRefreshesAndAFailedOneSaysWhy) {
   EXPECT_TRUE(message.Seen());
   EXPECT_EQ(Table()->rowCount(), 0);
   EXPECT_TRUE(Child<QLabel>("heading")->text().startsWith("The last run did not finish"));
+}
+
+// An outcome of 21 cycles with the widest texts a table of a step-up test
+// shows (15-digit doubles, single-precision values in the exponent form,
+// units on every heading that takes one), and levels whose positive
+// backbone lies at negative displacement, as a friction damper's does.
+RunOutcome WideOutcome() {
+  RunOutcome outcome;
+  outcome.Completed = true;
+  outcome.InputPath = "/data/wall-W1.csv";
+  outcome.OutputPath = "/data/wall-W1.pda";
+  outcome.CycleStep = 79;
+  outcome.CycleCount = 21;
+  outcome.PeriodText = "79";
+  outcome.Units = {"s", "kN", "mm"};
+  CycleReport& report = outcome.Cycles;
+  for (std::size_t c = 1; c <= 21; ++c) {
+    CycleRow row;
+    row.Cycle = c;
+    row.StartSample = 1000 + 80 * c;
+    row.StartTime = 28.56 + static_cast<double>(c);
+    row.Samples = 80;
+    row.Duration = 1.5799999999999983;
+    row.Loop = {-16.825000000000003, -16.444000000000001, 22.5,           -22.5,
+                0.5843556f,          851.451094999999,    -7.207342e-05f, 56.25f,
+                10.8173782467532,    0.225397435897436};
+    row.Flagged = c == 7;
+    report.Cycles.push_back(row);
+  }
+  report.Average = report.Cycles[0].Loop;
+  report.MeasuredPeriod = 1.58571428571429;
+  const Spread spread{851.451094999999, 288.986412345678, 0.987101234567891, -0.00555000000000019,
+                      895.092612345678};
+  report.Spreads = {spread, spread, spread, spread, spread, spread, spread};
+  LevelReport levels;
+  levels.Positive.Levels.push_back({1, 2, 5.004, 0, 2, {}, 2.49375, 1.0});
+  levels.Negative.Levels.push_back({1, 2, -4.971, 0, 2, {}, 2.49375, 1.0});
+  levels.Positive.Backbone = {{0, 0}, {-2, 5.004}, {-4, 9.972}};
+  levels.Negative.Backbone = {{0, 0}, {-2, -4.971}, {-4, -10.005}};
+  levels.Positive.Eeep = FitEeep(levels.Positive.Backbone);
+  levels.Negative.Eeep = FitEeep(levels.Negative.Backbone);
+  outcome.Levels = levels;
+  return outcome;
+}
+
+TEST(CyclesWindowLayout, TheTableFitsA1280PixelScreenWithTheSummaryUnderItsColumns) {
+  CyclesWindow window;
+  window.ShowOutcome(WideOutcome(), {"s", "kN", "mm"});
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  EXPECT_LE(window.frameGeometry().width(), 1280);
+  auto* table = window.findChild<QTableWidget*>(QStringLiteral("cycleTable"));
+  auto* summary = window.findChild<QTableWidget*>(QStringLiteral("summaryTable"));
+  int columns = 0;
+  for (int c = 0; c < table->columnCount(); ++c) columns += table->columnWidth(c);
+  EXPECT_LE(columns, table->viewport()->width());
+  EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+  // every column of the summary starts and ends where the cycle table's does
+  const int offset = summary->viewport()->mapTo(&window, QPoint(0, 0)).x() -
+                     table->viewport()->mapTo(&window, QPoint(0, 0)).x();
+  EXPECT_EQ(offset, 0);
+  for (int c = 0; c < table->columnCount(); ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(summary->columnViewportPosition(c), table->columnViewportPosition(c));
+    EXPECT_EQ(summary->columnWidth(c), table->columnWidth(c));
+  }
+  // the screen shows 7 significant digits, as the result boxes do, and a
+  // unit under each heading that takes one
+  EXPECT_EQ(table->item(0, 10)->text(), "851.4511");
+  EXPECT_EQ(table->item(0, 5)->text(), "-16.825");
+  EXPECT_EQ(table->item(0, 13)->text(), "10.81738");
+  EXPECT_EQ(summary->item(2, 10)->text(), "288.9864");
+  EXPECT_EQ(table->horizontalHeaderItem(12)->text(), "vmax\n[mm/s]");
+  EXPECT_EQ(table->horizontalHeaderItem(10)->text(), "edc\n[kN*mm]");
+  // while Copy table keeps every digit
+  EXPECT_TRUE(window.TableText().contains("851.451094999999"));
+  QImage shot = window.grab().toImage();
+  if (const char* folder = std::getenv("HYSTREL_SCREENSHOTS")) {
+    shot.save(QString::fromLocal8Bit(folder) + QStringLiteral("/cycles-wide.png"));
+  }
+}
+
+TEST(LevelsViewPage, UnitsCountsAndWarningsAsTextOnThePage) {
+  LevelsView view;
+  const RunOutcome outcome = WideOutcome();
+  view.ShowOutcome(&outcome, outcome.Units);
+  view.resize(1240, 700);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("levelsHeading"))
+                  ->text()
+                  .startsWith("0 excursions between the load's sign changes; 1 level on the "
+                              "positive side and 1 on the negative"));
+  auto* levels = view.findChild<QTableWidget*>(QStringLiteral("levelTable"));
+  EXPECT_EQ(levels->horizontalHeaderItem(2)->text(), "amplitude\n[mm]");
+  EXPECT_EQ(levels->horizontalHeaderItem(3)->text(), "primary_load\n[kN]");
+  EXPECT_EQ(levels->horizontalHeaderItem(7)->text(), "keq\n[kN/mm]");
+  auto* eeep = view.findChild<QTableWidget*>(QStringLiteral("eeepTable"));
+  ASSERT_EQ(eeep->rowCount(), 7);  // the values only: the warnings are below, as text
+  const QStringList names = {eeep->item(0, 0)->text(), eeep->item(1, 0)->text(),
+                             eeep->item(3, 0)->text(), eeep->item(6, 0)->text()};
+  EXPECT_EQ(names, QStringList({"Ppeak [kN]", "Ke [kN/mm]", "A [kN*mm]", "D"}));
+  for (int r = 0; r < 7; ++r) {
+    for (int c = 1; c <= 2; ++c) EXPECT_TRUE(eeep->item(r, c)->toolTip().isEmpty());
+  }
+  // the positive backbone lies at negative displacement: the page says so,
+  // and draws no elastic-plastic line for that side
+  auto* notes = view.findChild<QLabel*>(QStringLiteral("levelNotes"));
+  EXPECT_TRUE(notes->isVisible());
+  EXPECT_TRUE(notes->text().startsWith(
+      "The positive backbone has 2 points at negative displacement under positive load (points "
+      "1 and 2): the load and the displacement are out of phase"))
+      << notes->text().toStdString();
+  EXPECT_FALSE(notes->text().contains("The negative backbone"));
+  EXPECT_TRUE(notes->text().contains("EEEP fit, positive side: 40 % of the peak load"));
+  const auto& curves = view.findChild<PlotWidget*>(QStringLiteral("levelChart"))->Curves();
+  ASSERT_EQ(curves.size(), 3u);  // both backbones, the negative side's line
+  EXPECT_EQ(curves[0].X, (std::vector<double>{0, -2, -4}));
+  if (const char* folder = std::getenv("HYSTREL_SCREENSHOTS")) {
+    view.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/levels-wide.png"));
+  }
+
+  // a side with nothing to say leaves no empty line of warnings
+  RunOutcome plain = outcome;
+  plain.Levels->Positive.Backbone = {{0, 0}, {1, 2}, {2, 5}, {4, 8}};
+  plain.Levels->Negative.Backbone = {{0, 0}, {-1, -2}, {-2, -5}, {-4, -8}};
+  for (SideLevels* side : {&plain.Levels->Positive, &plain.Levels->Negative}) {
+    side->Eeep = FitEeep(side->Backbone);
+    ASSERT_TRUE(side->Eeep && side->Eeep->Warnings.empty());
+  }
+  view.ShowOutcome(&plain, plain.Units);
+  EXPECT_FALSE(notes->isVisible());
 }
 
 // A step-up test in the form's default columns: triangular displacement at
