@@ -1,6 +1,7 @@
 #include "charts/qt/ImageSurface.h"
 #include "charts/qt/PixelCanvas.h"
 #include "support/ManyBarGroups.h"
+#include "support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@ constexpr QRgb kWhitePixel = 0xffffffff;
 constexpr QRgb kBlackPixel = 0xff000000;
 constexpr QRgb kRedPixel = 0xffff0000;
 
-int CountNonBackground(const QImage& image) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) != kWhitePixel;
-  }
-  return count;
-}
+using testing::CountNonBackground;
 
 // A 10 x 10 surface whose world is 0..10 across and 0..10 upward: world
 // (x, y) lies in pixel column x, row 9 - y for whole x, y in 0..9.
@@ -186,12 +181,7 @@ QImage DrawRun(bool batching) {
 TEST(ImageSurface, BatchedDrawingLooksLikeDrawingEverySegment) {
   const QImage everySegment = DrawRun(false);
   const QImage batched = DrawRun(true);
-  int differing = 0;
-  for (int y = 0; y < batched.height(); ++y) {
-    for (int x = 0; x < batched.width(); ++x) {
-      differing += batched.pixel(x, y) != everySegment.pixel(x, y);
-    }
-  }
+  const int differing = testing::DifferingPixels(batched, everySegment);
   const int total = batched.width() * batched.height();
   RecordProperty("DifferingPixels", differing);
   EXPECT_GT(CountNonBackground(everySegment), total / 10);  // the picture is not empty

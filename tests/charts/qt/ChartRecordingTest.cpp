@@ -15,6 +15,7 @@
 #include "charts/qt/ImageSurface.h"
 #include "charts/qt/RecordedRun.h"
 #include "support/ManyBarGroups.h"
+#include "support/Pixels.h"
 #include "support/TempDir.h"
 
 namespace hystrel {
@@ -63,15 +64,6 @@ QImage EverySegmentAt4x(const Trace& trace, QSize size, const WorldWindow& w) {
   return reference.Image();
 }
 
-int DifferingPixels(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return -1;
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
-  }
-  return count;
-}
-
 ChartRecording Record(const Trace& trace, QSize size, const WorldWindow& w) {
   ChartRecording recording(size.width(), size.height());
   recording.SetWindow(w.XLeft, w.YTop, w.XRight, w.YBottom);
@@ -102,8 +94,8 @@ TEST(ChartRecording, KeptPointsDrawTheSamePixelsAt4xAsEveryPoint) {
       EXPECT_LT(kept->Xs.size(), c.trace.X.size() / 4);
     }
     const Trace reduced{kept->Xs, kept->Ys};
-    EXPECT_EQ(DifferingPixels(EverySegmentAt4x(reduced, size, c.window),
-                              EverySegmentAt4x(c.trace, size, c.window)),
+    EXPECT_EQ(testing::DifferingPixels(EverySegmentAt4x(reduced, size, c.window),
+                                       EverySegmentAt4x(c.trace, size, c.window)),
               0);
   }
 }
@@ -459,7 +451,7 @@ TEST(RecordedRun, DrawnFromTheRunsDrawingAsTheRunDrewIt) {
   testing::TempDir dir;
   AnalysisSettings settings;
   settings.InputPath =
-      dir.Write("cycles.csv", testing::ReadFile(HYSTREL_UI_FIXTURES "/cycles.csv"));
+      dir.Write("small.csv", testing::ReadFile(HYSTREL_CLI_FIXTURES "/specimen-small.csv"));
   settings.SkipLines = 1;
   DrawingView view;
   const RunOutcome outcome = AnalysisRun(settings, view).Run();
