@@ -124,4 +124,35 @@ inline std::optional<double> GreatestRate(const double* time, const double* valu
   return greatest;
 }
 
+// Over [from, end) of a trace: whether each x is at most the next one (which
+// needs end < the count of xs) and each y is a number; the span of the ys
+// widened by them. (A zero's sign in the span may be either: no caller
+// tells them apart.)
+inline bool AscendingPiece(const double* xs, const double* ys, std::size_t from, std::size_t end,
+                           ValueSpan& span) {
+  std::size_t k = from;
+  bool ascending = true;
+#if defined(__SSE2__)
+  __m128d ok = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  __m128d least = _mm_set1_pd(span.Least);
+  __m128d greatest = _mm_set1_pd(span.Greatest);
+  for (; k + 2 <= end; k += 2) {
+    const __m128d x = _mm_loadu_pd(xs + k);
+    const __m128d next = _mm_loadu_pd(xs + k + 1);
+    const __m128d y = _mm_loadu_pd(ys + k);
+    ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmple_pd(x, next), _mm_cmpeq_pd(y, y)));
+    least = _mm_min_pd(least, y);
+    greatest = _mm_max_pd(greatest, y);
+  }
+  ascending = _mm_movemask_pd(ok) == 3;
+  span = SpanOfLanes(least, greatest);
+#endif
+  for (; k < end; ++k) {
+    ascending = ascending && xs[k] <= xs[k + 1] && ys[k] == ys[k];
+    span.Least = ys[k] < span.Least ? ys[k] : span.Least;
+    span.Greatest = ys[k] > span.Greatest ? ys[k] : span.Greatest;
+  }
+  return ascending;
+}
+
 }  // namespace hystrel

@@ -156,5 +156,36 @@ TEST(ValueSpan, GreatestRateIsThePlainOne) {
   }
 }
 
+TEST(ValueSpan, AscendingPieceIsThePlainCheck) {
+  Records records;
+  std::mt19937_64 random(7);
+  for (int r = 0; r < kRecords; ++r) {
+    const std::vector<double> ys = records.Next();
+    // xs that mostly ascend, now and then stepping back or not a number
+    std::vector<double> xs(ys.size() + 1);
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+      const auto pick = std::uniform_int_distribution<int>(0, 60)(random);
+      xs[k] = pick == 0   ? std::numeric_limits<double>::quiet_NaN()
+              : pick == 1 ? -1.0
+                          : static_cast<double>(k);
+    }
+    bool plain = true;
+    for (std::size_t k = 0; k < ys.size(); ++k)
+      plain = plain && xs[k] <= xs[k + 1] && ys[k] == ys[k];
+    ValueSpan span{0.5, 0.5};
+    EXPECT_EQ(AscendingPiece(xs.data(), ys.data(), 0, ys.size(), span), plain) << "record " << r;
+    // where every y is a number, the span is theirs and the start's
+    if (plain) {
+      std::vector<double> all = ys;
+      all.push_back(0.5);
+      const ValueSpan expected = PlainSpan(all);
+      EXPECT_EQ(span.Least == 0.0 ? 0.0 : span.Least, expected.Least == 0.0 ? 0.0 : expected.Least);
+      EXPECT_EQ(span.Greatest == 0.0 ? 0.0 : span.Greatest,
+                expected.Greatest == 0.0 ? 0.0 : expected.Greatest);
+    }
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace
 }  // namespace hystrel

@@ -6,10 +6,6 @@
 #include "charts/qt/PixelMapping.h"
 #include "common/ValueSpan.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace hystrel {
 
 // A history trace runs along its time axis: its x never decreases, so the
@@ -22,40 +18,6 @@ namespace hystrel {
 inline constexpr std::size_t kPointsForRuns = 4096;
 inline constexpr std::size_t kBarsForRuns = 64;
 
-namespace ascending_runs {
-
-// Over [from, end): whether each x is at most the next one (which needs
-// end < the count of xs) and each y is a number; the span of the ys widened.
-// (A zero's sign in the span may be either: no caller tells them apart.)
-inline bool CheckPiece(const double* xs, const double* ys, std::size_t from, std::size_t end,
-                       ValueSpan& span) {
-  std::size_t k = from;
-  bool ascending = true;
-#if defined(__SSE2__)
-  __m128d ok = _mm_castsi128_pd(_mm_set1_epi32(-1));
-  __m128d least = _mm_set1_pd(span.Least);
-  __m128d greatest = _mm_set1_pd(span.Greatest);
-  for (; k + 2 <= end; k += 2) {
-    const __m128d x = _mm_loadu_pd(xs + k);
-    const __m128d next = _mm_loadu_pd(xs + k + 1);
-    const __m128d y = _mm_loadu_pd(ys + k);
-    ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmple_pd(x, next), _mm_cmpeq_pd(y, y)));
-    least = _mm_min_pd(least, y);
-    greatest = _mm_max_pd(greatest, y);
-  }
-  ascending = _mm_movemask_pd(ok) == 3;
-  span = SpanOfLanes(least, greatest);
-#endif
-  for (; k < end; ++k) {
-    ascending = ascending && xs[k] <= xs[k + 1] && ys[k] == ys[k];
-    span.Least = ys[k] < span.Least ? ys[k] : span.Least;
-    span.Greatest = ys[k] > span.Greatest ? ys[k] : span.Greatest;
-  }
-  return ascending;
-}
-
-}  // namespace ascending_runs
-
 // The span of the ys when no x is smaller than the one before it and no x or
 // y is not a number; nothing otherwise (found soon for a trace that turns
 // back). Count is at least 1.
@@ -66,7 +28,7 @@ inline std::optional<ValueSpan> AscendingSpan(const double* xs, const double* ys
   ValueSpan span{ys[last], ys[last]};
   for (std::size_t from = 0; from < last; from += 1024) {
     const std::size_t end = from + 1024 < last ? from + 1024 : last;
-    if (!ascending_runs::CheckPiece(xs, ys, from, end, span)) return std::nullopt;
+    if (!AscendingPiece(xs, ys, from, end, span)) return std::nullopt;
   }
   return span;
 }
