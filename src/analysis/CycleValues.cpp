@@ -228,8 +228,8 @@ Spread SpreadOf(const std::vector<std::optional<double>>& values) {
   return spread;
 }
 
-void FinishReport(CycleReport& report, const CycleData& cycles, double tolerance,
-                  double noiseBand) {
+void FinishReport(CycleReport& report, const CycleData& cycles, double tolerance, double noiseBand,
+                  const LevelReport* levels) {
   const auto column = [&](auto value) {
     std::vector<std::optional<double>> values;
     for (const CycleRow& row : report.Cycles) values.push_back(value(row));
@@ -245,13 +245,30 @@ void FinishReport(CycleReport& report, const CycleData& cycles, double tolerance
   spreads.qd = SpreadOf(column([](const CycleRow& r) { return r.Loop.qd; }));
   spreads.kd = SpreadOf(column([](const CycleRow& r) { return r.Loop.kd; }));
 
-  // a value away from the mean by more than the tolerance flags its cycle
+  // a value away from the mean of its group by more than the tolerance flags
+  // its cycle; the means are summed in cycle order, as SpreadOf sums
+  const std::size_t rows = report.Cycles.size();
+  const std::vector<std::size_t> groups =
+      levels ? CycleGroups(*levels, rows) : std::vector<std::size_t>(rows, 0);
+  const std::size_t groupCount =
+      groups.empty() ? 0 : *std::max_element(groups.begin(), groups.end()) + 1;
+  std::vector<std::vector<std::optional<double>>> keqs(groupCount), edcs(groupCount);
+  for (std::size_t k = 0; k < rows; ++k) {
+    keqs[groups[k]].push_back(Widened(report.Cycles[k].Loop.keq));
+    edcs[groups[k]].push_back(report.Cycles[k].Loop.edc);
+  }
+  std::vector<std::optional<double>> keqMeans, edcMeans;
+  for (std::size_t g = 0; g < groupCount; ++g) {
+    keqMeans.push_back(SpreadOf(keqs[g]).Mean);
+    edcMeans.push_back(SpreadOf(edcs[g]).Mean);
+  }
   const auto away = [tolerance](std::optional<double> value, std::optional<double> mean) {
     return value && mean && std::fabs(*value - *mean) > tolerance * std::fabs(*mean);
   };
-  for (CycleRow& row : report.Cycles) {
+  for (std::size_t k = 0; k < rows; ++k) {
+    CycleRow& row = report.Cycles[k];
     row.Flagged =
-        away(Widened(row.Loop.keq), spreads.keq.Mean) || away(row.Loop.edc, spreads.edc.Mean);
+        away(Widened(row.Loop.keq), keqMeans[groups[k]]) || away(row.Loop.edc, edcMeans[groups[k]]);
   }
 
   const auto step = static_cast<std::size_t>(cycles.CycleStep);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/CycleDetection.h"
+#include "analysis/Levels.h"
 #include "analysis/RunWarnings.h"
 #include "common/SampleSeries.h"
 
@@ -95,8 +96,11 @@ CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles, boo
 
 // Completes a report whose average is filled in: the flags (at the
 // tolerance, a fraction), the spreads and the warnings. noiseBand is the band
-// the cycles were found with (0: the default scan).
-void FinishReport(CycleReport& report, const CycleData& cycles, double tolerance, double noiseBand);
+// the cycles were found with (0: the default scan). Given the levels found on
+// the same sign changes, a cycle is flagged against the cycles of its own
+// level and kind (CycleGroups), not against all of them.
+void FinishReport(CycleReport& report, const CycleData& cycles, double tolerance, double noiseBand,
+                  const LevelReport* levels = nullptr);
 
 // The spread of a list of values.
 Spread SpreadOf(const std::vector<std::optional<double>>& values);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "common/ParallelChunks.h"
 #include "common/ValueSpan.h"
@@ -170,6 +172,22 @@ std::vector<std::size_t> CrossedPoints(const std::vector<BackbonePoint>& backbon
     if ((disp < 0.0 && load > 0.0) || (disp > 0.0 && load < 0.0)) crossed.push_back(k);
   }
   return crossed;
+}
+
+std::vector<std::size_t> CycleGroups(const LevelReport& report, std::size_t cycleCount) {
+  std::vector<std::size_t> groups(cycleCount, 0);
+  if (report.Excursions.size() < 2 * cycleCount) return groups;
+  using Half = std::tuple<int, std::size_t, bool>;  // sign, level, trailing
+  const auto half = [&](std::size_t index) {        // excursions from 1
+    const Excursion& e = report.Excursions[index - 1];
+    return Half{e.Sign, e.Level, e.Role == ExcursionRole::Trailing};
+  };
+  std::map<std::pair<Half, Half>, std::size_t> numbers;
+  for (std::size_t c = 1; c <= cycleCount; ++c) {
+    const std::pair<Half, Half> key{half(2 * c - 1), half(2 * c)};
+    groups[c - 1] = numbers.try_emplace(key, numbers.size()).first->second;
+  }
+  return groups;
 }
 
 std::optional<EeepFit> FitEeep(const std::vector<BackbonePoint>& backbone) {

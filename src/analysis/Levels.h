@@ -86,6 +86,15 @@ LevelReport FindLevels(const SampleSeries& series, const std::vector<std::size_t
 // whose force and displacement are out of phase can have them all.
 std::vector<std::size_t> CrossedPoints(const std::vector<BackbonePoint>& backbone);
 
+// The group of each of the first cycleCount cycles of the same sign changes,
+// for comparing a cycle with its like: numbered from 0 in the order of their
+// first cycles. Cycle c holds excursions 2c - 1 and 2c; two cycles are in one
+// group when those excursions have the same signs and levels and are both
+// trailing or both not (a primary and its repeats are of the level's
+// amplitude, trailing cycles are smaller by design). Where the excursions do
+// not cover the cycles, every cycle is in group 0.
+std::vector<std::size_t> CycleGroups(const LevelReport& report, std::size_t cycleCount);
+
 // The fit of a backbone that starts at (0, 0); nothing when it has no other
 // point, no load, or a yield displacement that rounds to 0.
 std::optional<EeepFit> FitEeep(const std::vector<BackbonePoint>& backbone);

@@ -274,5 +274,42 @@ TEST(FinishReport, FlagsACycleOffTheMeanByMoreThanTheTolerance) {
   EXPECT_FALSE(report.Cycles[4].Flagged);
 }
 
+// On a step-up record each level's cycles differ from the others' by
+// design: a cycle is compared with its own level's.
+TEST(FinishReport, WithLevelsACycleIsFlaggedAgainstItsOwnLevel) {
+  CycleReport report;
+  for (const float keq : {1.0f, 1.02f, 2.0f, 2.6f}) {
+    CycleRow row;
+    row.Loop.keq = keq;
+    row.Loop.edc = 5.0;
+    report.Cycles.push_back(row);
+  }
+  // cycles 1 and 2 at level 1, 3 and 4 at level 2: two excursions a cycle
+  LevelReport levels;
+  for (std::size_t k = 0; k < 8; ++k) {
+    Excursion excursion;
+    excursion.Index = k + 1;
+    excursion.Sign = k % 2 == 0 ? 1 : -1;
+    excursion.Level = k < 4 ? 1 : 2;
+    excursion.Role = k % 4 < 2 ? ExcursionRole::Primary : ExcursionRole::Repeat;
+    levels.Excursions.push_back(excursion);
+  }
+  CycleData cycles;
+  cycles.CycleStep = 10;
+  const auto flags = [&] {
+    std::vector<bool> flagged;
+    for (const CycleRow& row : report.Cycles) flagged.push_back(row.Flagged);
+    return flagged;
+  };
+  // against all four (mean keq 1.655) every cycle is off by more than 10 %
+  FinishReport(report, cycles, 0.10, 0.0);
+  EXPECT_EQ(flags(), (std::vector<bool>{true, true, true, true}));
+  // level 1's mean is 1.01, level 2's 2.3: only 2 and 2.6 are 13 % off theirs
+  FinishReport(report, cycles, 0.10, 0.0, &levels);
+  EXPECT_EQ(flags(), (std::vector<bool>{false, false, true, true}));
+  // the spread stays that of all the cycles
+  EXPECT_NEAR(*report.Spreads.keq.Mean, 1.655, 1e-6);
+}
+
 }  // namespace
 }  // namespace hystrel

@@ -112,6 +112,32 @@ TEST(FindLevels, PrimaryRepeatAndTrailingExcursionsOnEachSide) {
   }
 }
 
+// A cycle is grouped with the cycles of its level and kind: a primary with
+// its repeats, the trailing cycles of a level apart from them.
+TEST(CycleGroups, CyclesOfOneLevelAndKindShareAGroup) {
+  const struct {
+    const char* what;
+    std::vector<double> amplitudes;
+    std::vector<std::size_t> groups;
+  } cases[] = {
+      {"a primary and two trailing cycles a level",
+       {1, 1, 1, 2, 1.5, 1.5, 3, 2.25, 2.25},
+       {0, 0, 0, 1, 2, 2, 3, 4, 4}},
+      {"two cycles a level", {1, 1, 1.4, 1.4, 1.96, 1.96}, {0, 0, 1, 1, 2, 2}},
+      {"one amplitude throughout", {2, 2, 2, 2}, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    for (const int direction : {1, -1}) {
+      SCOPED_TRACE(std::string(c.what) + (direction > 0 ? ", starting positive" : ", negative"));
+      const LevelReport report = Levels(Record(c.amplitudes, Elastic(2.0), direction));
+      EXPECT_EQ(CycleGroups(report, c.amplitudes.size()), c.groups);
+    }
+  }
+  // levels that do not reach the last cycle compare nothing apart
+  const LevelReport twoCycles = Levels(Record({1, 2}, Elastic(2.0)));
+  EXPECT_EQ(CycleGroups(twoCycles, 3), (std::vector<std::size_t>{0, 0, 0}));
+}
+
 TEST(FindLevels, ALinearElasticLoopHasTheSameStiffnessAtEveryLevel) {
   for (const int direction : {1, -1}) {
     SCOPED_TRACE(direction);
