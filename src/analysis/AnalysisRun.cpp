@@ -246,7 +246,7 @@ RunOutcome AnalysisRun::Run() {
       report.Average = *averageValues;
       report.AverageLoop = std::move(averageLoop);
     }
-    FinishReport(report, cycles, settings_.FlagTolerance, band);
+    FinishReport(report, cycles, settings_.FlagTolerance, band, levels ? &*levels : nullptr);
     warnings.insert(warnings.end(), report.Warnings.begin(), report.Warnings.end());
 
     outcome.Stage = RunStage::Writing;

@@ -117,7 +117,8 @@ CyclesWindow::CyclesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   tolerance_->setObjectName(QStringLiteral("tolerance"));
   tolerance_->setToolTip(QStringLiteral(
       "A cycle whose keq or dissipated energy is off its mean by more than this fraction is "
-      "flagged."));
+      "flagged. On a step-up test the mean is that of the cycles of its level and kind: a "
+      "primary with its repeats, trailing cycles with the level's other trailing cycles."));
   auto* settings = new QHBoxLayout;
   settings->addWidget(new QLabel(QStringLiteral("Noise band (next run):"), this));
   settings->addWidget(noiseBand_);

@@ -169,8 +169,10 @@ TEST(SpreadOf, MeanSdCvMinMaxLeavingOutNothing) {
 // A data file of cycles of 12 samples whose loads and displacements are
 // whole numbers and times halves, so that averages are exact: sample 1 is
 // before the first cycle and one sample after the last starts the next.
-// `stretch` adds samples at the peak of the given cycle (1-based; 0: none).
-std::string CycleFile(int cycles, int stretchCycle = 0, int stretch = 0) {
+// `stretch` adds samples at the peak of the given cycle (1-based; 0: none);
+// `scales` multiplies the loads and displacements of each cycle.
+std::string CycleFile(int cycles, int stretchCycle = 0, int stretch = 0,
+                      const std::vector<int>& scales = {}) {
   const int load[] = {1, 2, 3, 3, 2, 1, -1, -2, -3, -3, -2, -1};
   const int disp[] = {-1, 0, 1, 2, 3, 2, 1, 0, -1, -2, -3, -2};
   std::string text = "0,0,0,-1,-2\r\n";
@@ -181,8 +183,9 @@ std::string CycleFile(int cycles, int stretchCycle = 0, int stretch = 0) {
             "\r\n";
   };
   for (int c = 1; c <= cycles; ++c) {
+    const int scale = scales.empty() ? 1 : scales[static_cast<std::size_t>(c - 1)];
     for (int s = 0; s < 12; ++s) {
-      line(load[s], disp[s]);
+      line(scale * load[s], scale * disp[s]);
       if (c == stretchCycle && s == 3) {
         for (int k = 0; k < stretch; ++k) line(3, 2);
       }
@@ -192,10 +195,11 @@ std::string CycleFile(int cycles, int stretchCycle = 0, int stretch = 0) {
   return text;
 }
 
-RunOutcome RunFile(const std::string& path, double noiseBand = 0.0) {
+RunOutcome RunFile(const std::string& path, double noiseBand = 0.0, bool findLevels = true) {
   AnalysisSettings settings;
   settings.InputPath = path;
   settings.NoiseBand = noiseBand;
+  settings.FindLevels = findLevels;
   RecordingView view;
   return AnalysisRun(settings, view).Run();
 }
@@ -254,6 +258,22 @@ TEST(CycleReport, AnIrregularCycleIsWarnedAndTheRunCompletes) {
             "Cycle 2 is more than 10 % longer or shorter than the cycle step of 13 "
             "samples. The run is complete; the usual cause is noise around zero load, which adds "
             "false cycle starts (a noise band counts the real cycles).");
+}
+
+// Two levels of two cycles each, the second level's loads and displacements
+// twice the first's: the same keq, four times the energy.
+TEST(CycleReport, WhereTheLevelsAreFoundACycleIsFlaggedAgainstItsOwnLevel) {
+  TempDir dir;
+  const std::string path = dir.Write("stepup.csv", CycleFile(4, 0, 0, {1, 1, 2, 2}));
+  const RunOutcome levels = RunFile(path);
+  ASSERT_TRUE(levels.Completed) << levels.Message;
+  ASSERT_EQ(levels.Cycles.Cycles.size(), 4u);
+  const RunOutcome all = RunFile(path, 0.0, false);
+  for (std::size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_FALSE(levels.Cycles.Cycles[k].Flagged);
+    EXPECT_TRUE(all.Cycles.Cycles[k].Flagged);  // energies 1, 1, 4, 4 times one: mean 2.5
+  }
 }
 
 TEST(FinishReport, FlagsACycleOffTheMeanByMoreThanTheTolerance) {

@@ -194,9 +194,11 @@ def spread(xs):
     return dict(mean=mean, sd=sd, cv=cv, min=min(xs), max=max(xs))
 
 
-def cycles_report(T, L, D, starts, tol):
+def cycles_report(T, L, D, starts, tol, groups=None):
     """cycles, average_cycle, measured_period, spread, irregular_cycles; and
-    the run's keq, heq, Vmax texts (the average cycle's)."""
+    the run's keq, heq, Vmax texts (the average cycle's). A cycle is flagged
+    against the mean of the cycles of its group (groups[c], from 0; all in
+    one group when there are none)."""
     K = len(starts)
     if K < 2:
         raise NoResult('fewer than two cycle starts')
@@ -228,18 +230,21 @@ def cycles_report(T, L, D, starts, tol):
     average = loop_values(at, af, ad)
     if None in (average['keq'], average['heq'], average['vmax']):
         raise NoResult("the average cycle's keq, heq or Vmax cannot be computed")
+    if groups is None:
+        groups = [0] * len(rows)
     means = {}
-    for key in ('keq', 'edc'):
-        known = [r[key] for r in rows if r[key] is not None]
-        if known:
-            total = 0.0
-            for x in known:
-                total += x
-            means[key] = total / len(known)
+    for g in set(groups):
+        for key in ('keq', 'edc'):
+            known = [r[key] for r, h in zip(rows, groups) if h == g and r[key] is not None]
+            if known:
+                total = 0.0
+                for x in known:
+                    total += x
+                means[g, key] = total / len(known)
     out = dict(cycles=[], average_cycle=loop_texts(average))
-    for r in rows:
-        flagged = any(r[key] is not None and key in means and
-                      abs(r[key] - means[key]) > tol * abs(means[key]) for key in ('keq', 'edc'))
+    for r, g in zip(rows, groups):
+        flagged = any(r[key] is not None and (g, key) in means and
+                      abs(r[key] - means[g, key]) > tol * abs(means[g, key]) for key in ('keq', 'edc'))
         row = dict(cycle=whole(r['cycle']), start_sample=whole(r['start_sample']),
                    start_time=double(r['start_time']), samples=whole(r['samples']),
                    duration=double(r['duration']))
@@ -291,6 +296,23 @@ def levels_of(excursions, sign, t):
             x['role'] = 'trailing'
         x['level'] = len(levels)
     return levels
+
+
+def cycle_groups(L, D, changes, t, count):
+    """The group of each cycle for its flag: cycle c (from 1) holds
+    excursions 2c - 1 and 2c, and cycles whose two excursions have the same
+    signs and levels, and are both trailing or both not, share a group."""
+    excursions = excursions_of(L, D, changes)
+    levels_of(excursions, 1, t)
+    levels_of(excursions, -1, t)
+    if len(excursions) < 2 * count:
+        return [0] * count
+    numbers = {}
+    groups = []
+    for c in range(count):
+        key = tuple((x['sign'], x['level'], x['role'] == 'trailing') for x in excursions[2 * c:2 * c + 2])
+        groups.append(numbers.setdefault(key, len(numbers)))
+    return groups
 
 
 def level_keq(level, other_side):
@@ -415,8 +437,9 @@ def levels_report(L, D, changes, t):
 
 def reference(data, skip=0, ct=1.0, cl=1.0, cd=1.0, noise_band=0.0, tolerance=0.1, level_tolerance=0.1):
     """The JSON report's --cycles and --levels keys as texts, and the run's
-    keq, heq, Vmax, CycleStep, CycleCount texts. Raises NoResult when the run
-    cannot complete."""
+    keq, heq, Vmax, CycleStep, CycleCount texts, for a run that finds the
+    levels (and so flags each cycle against its own level's). Raises
+    NoResult when the run cannot complete."""
     T, L, D, N, starts, summary = read(data, skip, ct, cl, cd)
     if noise_band > 0:
         changes = band_changes(L, N, noise_band)
@@ -424,7 +447,9 @@ def reference(data, skip=0, ct=1.0, cl=1.0, cd=1.0, noise_band=0.0, tolerance=0.
         changes = default_changes(L, N)
         if changes[0::2] != starts:
             raise AssertionError('the scan here and reference_analysis disagree on the cycle starts')
-    out, run = cycles_report(T, L, D, changes[0::2], tolerance)
+    starts = changes[0::2]
+    groups = cycle_groups(L, D, changes, level_tolerance, len(starts) - 1)
+    out, run = cycles_report(T, L, D, starts, tolerance, groups)
     if noise_band <= 0:
         # the average cycle's row must be the run's own values: reference_analysis says what they are
         got = 'Vmax=%s keq=%s heq=%s ' % (run['Vmax'], run['keq'], run['heq'])
