@@ -149,8 +149,9 @@ RunOutcome AnalysisRun::Run() {
     outcome.Stage = RunStage::Cycles;
     view_.SetStatus("Cycle checking...");
     view_.Yield();
-    const double band = settings_.AutoNoiseBand ? ChooseNoiseBand(series.Load, series.SampleCount)
-                                                : settings_.NoiseBand;
+    const double band = settings_.AutoNoiseBand
+                            ? ChooseNoiseBand(series.Load, series.Disp, series.SampleCount).Band
+                            : settings_.NoiseBand;
     if (settings_.AutoNoiseBand) warn(AutoBand(band, extremes));
     const CycleData cycles = DetectCycles(series, band, ThreadsFor(settings_.Threads));
     warn(LevelsMixed(series, cycles, settings_.Threads));
