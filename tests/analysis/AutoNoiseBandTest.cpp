@@ -1,6 +1,8 @@
 // The auto noise band: records generated here imitate the kinds of noisy
 // test record, and each must give its true count of complete cycles, with
-// the load alone and with a displacement that follows it.
+// the load alone and with a displacement that follows it; the real records
+// of other laboratories, where they are at hand, must give a count that the
+// person who counted them accepts.
 
 #include "analysis/AutoNoiseBand.h"
 
@@ -8,9 +10,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
+#include <sstream>
+#include <string>
+#include <utility>
 
 #include "analysis/CycleDetection.h"
+#include "analysis/SampleTableReader.h"
+#include "files/RuntimeError.h"
 #include "support/SeriesWithLoad.h"
 
 namespace hystrel {
@@ -486,6 +497,72 @@ TEST(ChooseNoiseBand, WhereTheNoiseIsAsHighAsAHalfCycleTheBandClearsTheNoise) {
   EXPECT_GT(band, 0.1);
   EXPECT_EQ(CyclesIn(StartsFound(load, band)), 19u);
 }
+
+// The real records of other laboratories, with the counts a person accepts
+// (truth.json beside them). They are not kept here; where the folder is
+// absent the test says so and is skipped.
+#ifdef HYSTREL_REAL_RECORDS
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The "accept" range of a record in truth.json: [lowest, highest].
+std::pair<std::size_t, std::size_t> AcceptedCounts(const std::string& truth,
+                                                   const std::string& name) {
+  const std::size_t record = truth.find("\"" + name + "\"");
+  const std::size_t accept = truth.find("\"accept\"", record);
+  if (record == std::string::npos || accept == std::string::npos) return {1, 0};
+  std::size_t lowest = 0;
+  std::size_t highest = 0;
+  std::sscanf(truth.c_str() + truth.find('[', accept), "[ %zu , %zu", &lowest, &highest);
+  return {lowest, highest};
+}
+
+TEST(ChooseNoiseBand, RealRecordsGetACountThatTheirCounterAccepts) {
+  const std::filesystem::path folder = HYSTREL_REAL_RECORDS;
+  if (!std::filesystem::exists(folder / "truth.json")) {
+    GTEST_SKIP() << "the real records are not at " << folder;
+  }
+  const std::string truth = FileText(folder / "truth.json");
+  const char* const names[] = {
+      "hys-ts1-wall-shear",        "hys-spc1-clt-connection", "hys-trial2",
+      "hys-chan-albermani-damper", "hys-damper1-hys1",        "hys-ufp-xytestdata",
+      "arts1_brfd_0p5Hz_35lb",     "arts1_brfd_1Hz_20lb",     "arts1_brfd_1Hz_80lb",
+      "cfs_peterman2014_c33o6_1",  "cfs_tao2016_9733-12-C1",
+  };
+  AnalysisSettings settings;
+  settings.SkipLines = 1;
+  settings.TimeColumn = 1;
+  settings.LoadColumn = 2;
+  settings.DispColumn = 3;
+  std::printf("%-28s %6s  %-9s %-10s %s\n", "record", "found", "accepted", "band", "unsure");
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const auto [lowest, highest] = AcceptedCounts(truth, name);
+    ASSERT_LE(lowest, highest) << "no accepted counts in truth.json";
+    SeriesExtremes extremes;
+    const SampleSeries series = ReadSampleTable(
+        FileText(folder / "data" / (std::string(name) + ".csv")), settings, {}, extremes, {});
+    const ChosenNoiseBand chosen = ChooseNoiseBand(series.Load, series.Disp, series.SampleCount);
+    std::optional<std::size_t> found;
+    try {
+      found = DetectCycles(series, chosen.Band).CycleCount;
+    } catch (const AnalysisFailure& failure) {
+      ADD_FAILURE() << failure.what();
+    }
+    std::printf("%-28s %6s  %zu-%-7zu %-10.4g %s\n", name,
+                found ? std::to_string(*found).c_str() : "error", lowest, highest, chosen.Band,
+                chosen.Unsure ? "yes" : "no");
+    if (found) {
+      EXPECT_GE(*found, lowest);
+      EXPECT_LE(*found, highest);
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace hystrel
