@@ -92,9 +92,11 @@ BatchPlan PlanBatch(const BatchOptions& options) {
   plan.Files.resize(count);
 
   // the data files by what they are, the first name of each
+  std::vector<std::optional<FileIdentity>> dataIdentities(count);
   std::map<FileIdentity, std::size_t> dataFiles;
   for (std::size_t k = 0; k < count; ++k) {
-    if (const auto identity = IdentityOf(files[k])) dataFiles.emplace(*identity, k);
+    dataIdentities[k] = IdentityOf(files[k]);
+    if (dataIdentities[k]) dataFiles.emplace(*dataIdentities[k], k);
   }
   std::vector<std::vector<PlannedOutput>> outputs(count);
   std::vector<std::vector<std::optional<FileIdentity>>> identities(count);
@@ -114,7 +116,8 @@ BatchPlan PlanBatch(const BatchOptions& options) {
       const std::size_t j = found->second;
       const PlannedOutput& output = outputs[k][o];
       FilePlan& own = plan.Files[k];
-      if (j == k || IdentityOf(files[j]) == IdentityOf(files[k])) {
+      // (k's own data file, or another name of it that came first)
+      if (dataIdentities[j] == dataIdentities[k]) {
         // the run refuses a result file that is its own data file, in its words
         if (output.Kind != OutputKind::Result && own.Action == FileAction::Analyse) {
           own = {FileAction::Refuse, OwnDataMessage(output)};

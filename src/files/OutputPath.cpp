@@ -1,9 +1,8 @@
 #include "files/OutputPath.h"
 
-#include <sys/stat.h>
-
 #include <vector>
 
+#include "files/FileIdentity.h"
 #include "files/RuntimeError.h"
 
 namespace hystrel {
@@ -67,10 +66,10 @@ std::string PathBesideResult(const std::string& outputPath, const std::string& s
 
 bool IsSameFile(const std::string& inputPath, const std::string& outputPath) {
   if (inputPath == outputPath) return true;
-  struct stat input {};
-  struct stat output {};
-  return ::stat(inputPath.c_str(), &input) == 0 && ::stat(outputPath.c_str(), &output) == 0 &&
-         input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+  // an existing data file is known by its identity; a result still to be
+  // made never has that of an existing file
+  const std::optional<FileIdentity> input = IdentityOf(inputPath);
+  return input && input->Name.empty() && input == IdentityOf(outputPath);
 }
 
 }  // namespace hystrel
