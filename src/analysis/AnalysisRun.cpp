@@ -149,10 +149,12 @@ RunOutcome AnalysisRun::Run() {
     outcome.Stage = RunStage::Cycles;
     view_.SetStatus("Cycle checking...");
     view_.Yield();
-    const double band = settings_.AutoNoiseBand
-                            ? ChooseNoiseBand(series.Load, series.Disp, series.SampleCount).Band
-                            : settings_.NoiseBand;
-    if (settings_.AutoNoiseBand) warn(AutoBand(band, extremes));
+    double band = settings_.NoiseBand;
+    if (settings_.AutoNoiseBand) {
+      const ChosenNoiseBand chosen = ChooseNoiseBand(series.Load, series.Disp, series.SampleCount);
+      band = chosen.Band;
+      warn(AutoBand(chosen));
+    }
     const CycleData cycles = DetectCycles(series, band, ThreadsFor(settings_.Threads));
     warn(LevelsMixed(series, cycles, settings_.Threads));
     const auto step = static_cast<std::size_t>(cycles.CycleStep);

@@ -99,8 +99,8 @@ std::optional<RunWarning> LevelsMixed(const SampleSeries& series, const CycleDat
   if (!(*least > 0.0) || !(*greatest / *least > 1.5)) return std::nullopt;
   return RunWarning{
       "levels_mixed",
-      "The counted cycles' displacement amplitudes range from " + DoubleText(*least) + " to " +
-          DoubleText(*greatest) +
+      "The counted cycles' displacement amplitudes range from " + ShownText(*least) + " to " +
+          ShownText(*greatest) +
           ": the average mixes the amplitude levels of a step-up test, so keq and heq are those "
           "of no cycle. The Levels page (--levels in the batch tool) gives each level its own."};
 }
@@ -119,9 +119,8 @@ std::optional<RunWarning> RestOffset(const SampleSeries& series, const SeriesExt
     return RunWarning{
         "rest_offset",
         std::string("While the displacement rests at the ") + where + " of the record (" +
-            std::to_string(rest.Samples) + " samples), the load reads " +
-            DoubleText(rest.MeanLoad) + ", " +
-            DoubleText(std::round(std::fabs(rest.MeanLoad) / peak * 1000.0) / 10.0) +
+            std::to_string(rest.Samples) + " samples), the load reads " + ShownText(rest.MeanLoad) +
+            ", " + ShownText(std::round(std::fabs(rest.MeanLoad) / peak * 1000.0) / 10.0) +
             " % of the peak load: the load channel was not zeroed, and sign changes near zero "
             "load are shifted. Zero the channel, or set a noise band."};
   }
@@ -140,17 +139,27 @@ void SortByConcern(std::vector<RunWarning>& warnings) {
                    [&](const RunWarning& a, const RunWarning& b) { return rank(a) < rank(b); });
 }
 
-RunWarning AutoBand(double band, const SeriesExtremes& extremes) {
-  if (!(band > 0.0)) {
-    return {"auto_band",
-            "The noise band was chosen from the record: it needs none, every sign "
-            "change of the load counts."};
+RunWarning AutoBand(const ChosenNoiseBand& chosen) {
+  const std::string changes =
+      " of the load's " + std::to_string(chosen.SignChanges) + " zero crossings";
+  std::string text;
+  if (!(chosen.Band > 0.0)) {
+    text =
+        "The noise band was chosen from the record: it needs none, every sign change of "
+        "the load counts.";
+  } else {
+    text = "The noise band was chosen from the record: " + ShownText(chosen.BandLoad) +
+           " in load units (" + ShownText(chosen.Band) + " of the largest |load|). It set aside " +
+           std::to_string(chosen.SetAside) + changes +
+           " as noise; check the cycles on the Cycles page.";
   }
-  return {"auto_band",
-          "The noise band was chosen from the record: " + DoubleText(band * PeakLoad(extremes)) +
-              " in load units (" + DoubleText(band) +
-              " of the largest |load|). Sign changes within it are not counted; "
-              "check the cycles on the Cycles page."};
+  if (chosen.Unsure) {
+    text +=
+        " The choice is unsure: there is no clear gap between the noise and the smallest "
+        "real half-cycle, so a real cycle may be lost or a wiggle counted. Set the band "
+        "by hand where the count is wrong.";
+  }
+  return {"auto_band", text};
 }
 
 }  // namespace hystrel

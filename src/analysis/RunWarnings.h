@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/AutoNoiseBand.h"
 #include "analysis/CycleDetection.h"
 #include "common/AnalysisSettings.h"
 #include "common/SampleSeries.h"
@@ -47,7 +48,8 @@ std::optional<RunWarning> RestOffset(const SampleSeries& series, const SeriesExt
 void SortByConcern(std::vector<RunWarning>& warnings);
 
 // The noise band that the record itself chose, in load units and as a
-// fraction of the largest |load|.
-RunWarning AutoBand(double band, const SeriesExtremes& extremes);
+// fraction of the largest |load|, how many zero crossings it set aside, and
+// whether the choice was unsure.
+RunWarning AutoBand(const ChosenNoiseBand& chosen);
 
 }  // namespace hystrel

@@ -244,6 +244,15 @@ void WriteLevels(JsonWriter& json, const LevelReport& report) {
   json.Close();
 }
 
+// The run's warnings as objects of code and text.
+void WarningsArray(JsonWriter& json, const std::vector<RunWarning>& warnings) {
+  json.OpenArray("warnings");
+  for (const RunWarning& warning : warnings) {
+    json.OpenElement().String("code", warning.Code).String("text", warning.Text).Close();
+  }
+  json.CloseArray();
+}
+
 }  // namespace
 
 std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels) {
@@ -259,6 +268,8 @@ std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels) {
     }
     json.String("message", outcome.Message);
     if (!outcome.Detail.empty()) json.String("detail", outcome.Detail);
+    // what the run saw in the record before it stopped often says why
+    WarningsArray(json, outcome.Warnings);
     return json.Close().Text();
   }
   json.Bool("ok", true)
@@ -274,12 +285,8 @@ std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels) {
       .String("keq", outcome.keqText)
       .String("heq", outcome.heqText)
       .String("Period", outcome.PeriodText)
-      .Close()
-      .OpenArray("warnings");
-  for (const RunWarning& warning : outcome.Warnings) {
-    json.OpenElement().String("code", warning.Code).String("text", warning.Text).Close();
-  }
-  json.CloseArray();
+      .Close();
+  WarningsArray(json, outcome.Warnings);
   if (outcome.Cycles.NoiseBand > 0.0 || outcome.Cycles.BandChosen) {
     json.Number("noise_band", DoubleText(outcome.Cycles.NoiseBand))
         .Number("noise_band_load", DoubleText(outcome.Cycles.NoiseBandLoad))

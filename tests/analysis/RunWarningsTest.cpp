@@ -127,5 +127,21 @@ TEST(ColumnBeyondFields, SaysWhereTheValueWasReadFrom) {
   EXPECT_FALSE(ColumnBeyondFields(settings, 5.0));
 }
 
+TEST(AutoBand, SaysTheBandInLoadUnitsWhatItSetAsideAndWhenItIsUnsure) {
+  ChosenNoiseBand chosen;
+  chosen.Band = 0.0123456789;
+  chosen.BandLoad = 6.17283945;
+  chosen.SignChanges = 47;
+  chosen.SetAside = 32;
+  EXPECT_EQ(AutoBand(chosen).Text,
+            "The noise band was chosen from the record: 6.172839 in load units (0.01234568 of "
+            "the largest |load|). It set aside 32 of the load's 47 zero crossings as noise; "
+            "check the cycles on the Cycles page.");
+  chosen.Unsure = true;
+  EXPECT_NE(AutoBand(chosen).Text.find(" The choice is unsure: there is no clear gap between "
+                                       "the noise and the smallest real half-cycle"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace hystrel

@@ -105,11 +105,11 @@ echo "== JSON"
 run --json --skip-lines 1 specimen-small.csv missing.csv
 expect_eq "status" "$status" 1
 expect_eq "json" "$out" '{"input":"specimen-small.csv","output":"specimen-small.pda","ok":true,"Vmax":12.86,"keq":12.74884,"heq":0.1721362,"Period":40,"CycleStep":40,"CycleCount":2,"SampleCount":130,"text":{"Vmax":"12.86","keq":"12.74884","heq":"0.1721362","Period":"40"},"warnings":[]}
-{"input":"missing.csv","output":"missing.pda","ok":false,"stage":"reading","error":53,"message":"This file includes error data or you may mistake column or skip indication. (53)","detail":"cannot open missing.csv: No such file or directory"}'
+{"input":"missing.csv","output":"missing.pda","ok":false,"stage":"reading","error":53,"message":"This file includes error data or you may mistake column or skip indication. (53)","detail":"cannot open missing.csv: No such file or directory","warnings":[]}'
 expect_eq "stderr" "$(cat err.txt)" "missing.csv: This file includes error data or you may mistake column or skip indication. (53)
 missing.csv:   (cannot open missing.csv: No such file or directory)"
 run --json specimen-small.csv
-expect_eq "json detail" "$out" '{"input":"specimen-small.csv","output":"specimen-small.pda","ok":false,"stage":"reading","error":13,"message":"This file includes error data or you may mistake column or skip indication. (13)","detail":"text \"Time(s)\" in column 1 of sample 1"}'
+expect_eq "json detail" "$out" '{"input":"specimen-small.csv","output":"specimen-small.pda","ok":false,"stage":"reading","error":13,"message":"This file includes error data or you may mistake column or skip indication. (13)","detail":"text \"Time(s)\" in column 1 of sample 1","warnings":[]}'
 
 echo "== every cycle: JSON keys and numbers, the CSV table"
 run --json --cycles --skip-lines 1 specimen-small.csv
@@ -191,6 +191,43 @@ expect_eq "levels: status" "$status" 0
 expect_eq "level table" "$(head -n 2 stepup-levels.csv)" "sign,level,amplitude,primary_load,repeats,trailing,strength_ratios,keq,stiffness_ratio
 positive,1,1,10,2,0,1;1,10,1"
 expect_eq "backbone" "$(sed -n 5p stepup-backbone.csv)" "positive,3,3,12"
+
+echo "== each warning has its code in --json"
+# records made to show one warning each: a reversed loop (the displacement
+# leads the load), a load offset while the specimen rests, a load column
+# beyond the fields, and a band chosen over noise that flips the load's sign
+python3 - <<'PYTHON'
+import math
+def write(name, rows):
+    with open(name, "w") as f:
+        f.write("time,load,disp\n")
+        for i, (load, disp) in enumerate(rows, 1):
+            f.write("%.3f,%.4f,%.4f\n" % (i * 0.01, load, disp))
+sine = lambda i, lag=0: math.sin(2 * math.pi * (i - lag) / 40)
+write("reversed.csv", [(50 * sine(i), 4 * sine(i, -4)) for i in range(1, 201)])
+write("offset.csv", [(10.0, 0.0) if i <= 30 else (50 * sine(i - 30), 4 * sine(i - 34))
+                     for i in range(1, 231)])
+write("noisy.csv", [(50 * sine(i / 2.5) + (4 if i % 2 else -4), 4 * sine(i / 2.5, 4))
+                    for i in range(1, 801)])
+PYTHON
+for case in "stepup.csv levels_mixed --load-column 2" "reversed.csv loop_reversed --load-column 2" \
+  "offset.csv rest_offset --load-column 2" "noisy.csv auto_band --load-column 2 --noise-band auto" \
+  "reversed.csv column_beyond_fields --load-column 4"; do
+  set -- $case
+  file=$1 code=$2
+  shift 2
+  run --json --skip-lines 1 --disp-column 3 "$@" "$file"
+  python3 - "$code" <<'PYTHON' || fail "warning $code in --json: $out"
+import json, sys
+o = json.load(open("out.txt"))
+assert all(list(w) == ["code", "text"] for w in o["warnings"]), o["warnings"]
+assert sys.argv[1] in [w["code"] for w in o["warnings"]], o["warnings"]
+if sys.argv[1] == "auto_band":
+    assert o["CycleCount"] == 7 and 4 < o["noise_band_load"] < 50, o
+    text = [w["text"] for w in o["warnings"] if w["code"] == "auto_band"][0]
+    assert " in load units (" in text and "It set aside " in text, text
+PYTHON
+done
 
 run --noise-band 1.5 a.csv
 expect_eq "noise band out of range" "$(head -n 1 err.txt)" "--noise-band: 1.5 is outside 0 to 1 (a fraction)"
