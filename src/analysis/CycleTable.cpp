@@ -1,5 +1,6 @@
 #include "analysis/CycleTable.h"
 
+#include "analysis/LoopQuantities.h"
 #include "common/NumberText.h"
 #include "common/UnitText.h"
 #include "files/OutputPath.h"
@@ -17,11 +18,13 @@ std::string Row(const std::vector<std::string>& fields, char separator) {
   return line + "\n";
 }
 
-std::vector<std::string> LoopFields(const LoopValues& loop) {
-  return {DoubleText(loop.LoadMax), DoubleText(loop.LoadMin), DoubleText(loop.DispMax),
-          DoubleText(loop.DispMin), ValueText(loop.keq),      ValueText(loop.edc),
-          ValueText(loop.heq),      ValueText(loop.vmax),     ValueText(loop.qd),
-          ValueText(loop.kd)};
+// The loop's values, the run's own or the standards' for devices.
+std::vector<std::string> LoopFields(const LoopValues& loop, bool forDevices) {
+  std::vector<std::string> fields;
+  for (const LoopQuantity& quantity : LoopQuantities()) {
+    if (quantity.ForDevices == forDevices) fields.push_back(QuantityText(quantity, loop));
+  }
+  return fields;
 }
 
 }  // namespace
@@ -39,38 +42,39 @@ std::string CycleTablePathFor(const std::string& outputPath) {
 }
 
 std::vector<std::string> CycleTableColumns(const UnitLabels& units) {
-  const std::string stiffness = StiffnessUnit(units);
-  return {"cycle",
-          "start_sample",
-          WithUnit("start_time", units.Time),
-          "samples",
-          WithUnit("duration", units.Time),
-          WithUnit("load_max", units.Load),
-          WithUnit("load_min", units.Load),
-          WithUnit("disp_max", units.Disp),
-          WithUnit("disp_min", units.Disp),
-          WithUnit("keq", stiffness),
-          WithUnit("edc", EnergyUnit(units)),
-          "heq",
-          WithUnit("vmax", RateUnit(units)),
-          WithUnit("qd", units.Load),
-          WithUnit("kd", stiffness),
-          "flagged"};
+  std::vector<std::string> columns = {"cycle", "start_sample", WithUnit("start_time", units.Time),
+                                      "samples", WithUnit("duration", units.Time)};
+  const auto add = [&](bool forDevices) {
+    for (const LoopQuantity& quantity : LoopQuantities()) {
+      if (quantity.ForDevices == forDevices) {
+        columns.push_back(WithUnit(quantity.Name, UnitOf(quantity.Unit, units)));
+      }
+    }
+  };
+  add(false);
+  columns.emplace_back("flagged");
+  add(true);
+  return columns;
 }
 
 std::string CycleTableText(const CycleReport& report, char separator, const UnitLabels& units) {
   std::string text = Row(CycleTableColumns(units), separator);
+  const auto add = [](std::vector<std::string>& fields, std::vector<std::string> more) {
+    for (std::string& field : more) fields.push_back(std::move(field));
+  };
   for (const CycleRow& row : report.Cycles) {
     std::vector<std::string> fields = {std::to_string(row.Cycle), std::to_string(row.StartSample),
                                        DoubleText(row.StartTime), std::to_string(row.Samples),
                                        DoubleText(row.Duration)};
-    for (std::string& field : LoopFields(row.Loop)) fields.push_back(std::move(field));
+    add(fields, LoopFields(row.Loop, false));
     fields.emplace_back(row.Flagged ? "true" : "false");
+    add(fields, LoopFields(row.Loop, true));
     text += Row(fields, separator);
   }
   std::vector<std::string> average = {"average", "", "", "", ""};
-  for (std::string& field : LoopFields(report.Average)) average.push_back(std::move(field));
+  add(average, LoopFields(report.Average, false));
   average.emplace_back();
+  add(average, LoopFields(report.Average, true));
   return text + Row(average, separator);
 }
 

@@ -94,8 +94,41 @@ std::pair<std::size_t, std::size_t> Bursts(const std::vector<std::size_t>& chang
   return {count, first};
 }
 
-// The intercept load and the second stiffness, from the centred loop.
+std::optional<double> Ratio(std::optional<double> a, std::optional<double> b) {
+  if (!a || !b || *b == 0.0) return std::nullopt;
+  return Finite(*a / *b);
+}
+
+// The standards' values of the centred loop of samples 1..n; edc is the
+// loop's enclosed energy.
+PeakValues PeaksOfLoop(const SampleSeries& centred, std::size_t n, std::optional<double> edc) {
+  PeakValues peaks;
+  if (n < 1) return peaks;
+  std::size_t highest = 1, lowest = 1;
+  for (std::size_t s = 2; s <= n; ++s) {
+    if (centred.Disp[s] > centred.Disp[highest]) highest = s;
+    if (centred.Disp[s] < centred.Disp[lowest]) lowest = s;
+  }
+  peaks.dPos = Finite(centred.Disp[highest]);
+  peaks.dNeg = Finite(centred.Disp[lowest]);
+  peaks.fdPos = Finite(centred.Load[highest]);
+  peaks.fdNeg = Finite(centred.Load[lowest]);
+  if (!peaks.dPos || !peaks.dNeg || !peaks.fdPos || !peaks.fdNeg) return peaks;
+  peaks.ksecPos = Ratio(peaks.fdPos, peaks.dPos);
+  peaks.ksecNeg = Ratio(peaks.fdNeg, peaks.dNeg);
+  const double span = std::fabs(*peaks.dPos) + std::fabs(*peaks.dNeg);
+  peaks.keff = Ratio(std::fabs(*peaks.fdPos) + std::fabs(*peaks.fdNeg), span);
+  if (peaks.keff && edc) {
+    constexpr double kPi = 3.14159265358979323846;
+    peaks.xiEff = Ratio(2.0 / kPi * *edc, *peaks.keff * span * span);
+  }
+  return peaks;
+}
+
+// The intercept load, the second stiffness and the standards' values, from
+// the centred loop.
 LoopValues FinishLoop(LoopValues loop, const SampleSeries& centred, std::size_t n) {
+  loop.Peaks = PeaksOfLoop(centred, n, loop.edc);
   loop.qd = InterceptLoad(centred, n);
   const double dispRange = loop.DispMax - loop.DispMin;
   if (loop.qd && dispRange != 0.0) {

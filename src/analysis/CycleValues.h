@@ -12,6 +12,21 @@
 
 namespace hystrel {
 
+// The values that the standards for seismic devices take from a loop, on the
+// loop centred by its own means (so a displacement measured from an offset
+// position gives the same values), in double precision: the largest and the
+// smallest displacement, the load at the first sample where each is
+// reached, the secant stiffness to each, the effective stiffness between
+// them and the effective damping ratio.
+struct PeakValues {
+  std::optional<double> dPos, dNeg;    // the largest and the smallest centred displacement
+  std::optional<double> fdPos, fdNeg;  // the centred load where each is first reached
+  std::optional<double> ksecPos;       // fdPos / dPos
+  std::optional<double> ksecNeg;       // fdNeg / dNeg
+  std::optional<double> keff;          // (|fdPos| + |fdNeg|) / (|dPos| + |dNeg|)
+  std::optional<double> xiEff;         // (2 / pi) edc / (keff (|dPos| + |dNeg|)^2)
+};
+
 // The values of one closed load-displacement loop, computed with the run's
 // own formulas. A value that cannot be computed (a zero displacement range,
 // a zero energy denominator, a zero time step, an overflow) is nothing.
@@ -26,6 +41,7 @@ struct LoopValues {
   std::optional<float> vmax;  // the largest displacement rate
   std::optional<double> qd;   // half the spread of the loads where the displacement is 0
   std::optional<double> kd;   // the second stiffness of the bilinear loop
+  PeakValues Peaks;
 };
 
 // One real cycle: from its counted start to the sample before the next.

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/CycleTable.h"
+#include "analysis/LoopQuantities.h"
 #include "common/NumberText.h"
 #include "common/PrintableText.h"
 #include "common/UnitText.h"
@@ -121,17 +122,18 @@ class JsonWriter {
   bool first_ = true;
 };
 
-void WriteLoop(JsonWriter& json, const LoopValues& loop) {
-  json.Number("load_max", DoubleText(loop.LoadMax))
-      .Number("load_min", DoubleText(loop.LoadMin))
-      .Number("disp_max", DoubleText(loop.DispMax))
-      .Number("disp_min", DoubleText(loop.DispMin))
-      .Number("keq", loop.keq)
-      .Number("edc", loop.edc)
-      .Number("heq", loop.heq)
-      .Number("vmax", loop.vmax)
-      .Number("qd", loop.qd)
-      .Number("kd", loop.kd);
+// The loop's values, the run's own or the standards' for devices, in the
+// cycle table's order.
+void WriteLoop(JsonWriter& json, const LoopValues& loop, bool forDevices) {
+  for (const LoopQuantity& quantity : LoopQuantities()) {
+    if (quantity.ForDevices != forDevices) continue;
+    const std::string text = QuantityText(quantity, loop);
+    if (text.empty()) {
+      json.Null(quantity.Name);
+    } else {
+      json.Number(quantity.Name, text);
+    }
+  }
 }
 
 void WriteSpread(JsonWriter& json, const char* key, const Spread& spread) {
@@ -153,11 +155,14 @@ void WriteCycles(JsonWriter& json, const CycleReport& report) {
         .Number("start_time", DoubleText(row.StartTime))
         .Whole("samples", row.Samples)
         .Number("duration", DoubleText(row.Duration));
-    WriteLoop(json, row.Loop);
-    json.Bool("flagged", row.Flagged).Close();
+    WriteLoop(json, row.Loop, false);
+    json.Bool("flagged", row.Flagged);
+    WriteLoop(json, row.Loop, true);
+    json.Close();
   }
   json.CloseArray().OpenObject("average_cycle");
-  WriteLoop(json, report.Average);
+  WriteLoop(json, report.Average, false);
+  WriteLoop(json, report.Average, true);
   json.Close().Number("measured_period", DoubleText(report.MeasuredPeriod)).OpenObject("spread");
   const CycleSpreads& s = report.Spreads;
   WriteSpread(json, "keq", s.keq);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include <cmath>
 
 #include "analysis/CycleTable.h"
+#include "analysis/LoopQuantities.h"
 #include "charts/ChartNames.h"
 #include "common/NumberText.h"
 #include "ui/ChartExport.h"
@@ -62,13 +64,33 @@ std::string Shown(std::optional<float> value) {
   return ValueText(value);  // a single-precision value has 7 digits already
 }
 
-// The values of a loop in the table's column order, from load_max on.
-std::vector<std::pair<std::string, double>> LoopCells(const LoopValues& loop) {
-  return {{ShownText(loop.LoadMax), loop.LoadMax}, {ShownText(loop.LoadMin), loop.LoadMin},
-          {ShownText(loop.DispMax), loop.DispMax}, {ShownText(loop.DispMin), loop.DispMin},
-          {Shown(loop.keq), KeyOf(loop.keq)},      {Shown(loop.edc), KeyOf(loop.edc)},
-          {Shown(loop.heq), KeyOf(loop.heq)},      {Shown(loop.vmax), KeyOf(loop.vmax)},
-          {Shown(loop.qd), KeyOf(loop.qd)},        {Shown(loop.kd), KeyOf(loop.kd)}};
+// The values of a loop in the table's column order: the run's own (from
+// load_max on), or the standards' values for devices (after the flag).
+std::vector<std::pair<std::string, double>> LoopCells(const LoopValues& loop, bool forDevices) {
+  std::vector<std::pair<std::string, double>> cells;
+  for (const LoopQuantity& quantity : LoopQuantities()) {
+    if (quantity.ForDevices != forDevices) continue;
+    const std::optional<double> value = quantity.Of(loop);
+    // a single-precision value has its 7 digits already
+    cells.emplace_back(quantity.Single ? QuantityText(quantity, loop) : Shown(value), KeyOf(value));
+  }
+  return cells;
+}
+
+// The column of that name in the cycle table.
+int ColumnOf(const char* name) {
+  const std::vector<std::string> columns = CycleTableColumns();
+  return static_cast<int>(std::find(columns.begin(), columns.end(), name) - columns.begin());
+}
+
+// Whether a column shows in the table: the standards' values for devices
+// replace the run's own loop values, but for edc that their damping needs,
+// so that either set fits a screen 1,280 pixels wide.
+bool ShownWith(const std::string& column, bool forDevices) {
+  if (const LoopQuantity* quantity = FindLoopQuantity(column)) {
+    return quantity->ForDevices == forDevices || column == "edc";
+  }
+  return true;  // the cycle, its samples and times, the flag
 }
 
 void SetRow(QTableWidget& table, int row,
@@ -125,6 +147,17 @@ CyclesWindow::CyclesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   settings->addWidget(new QLabel(QStringLiteral("Flag tolerance:"), this));
   settings->addWidget(tolerance_);
   settings->addStretch();
+  valuesShown_ = new QComboBox(this);
+  valuesShown_->setObjectName(QStringLiteral("valuesShown"));
+  valuesShown_->addItems({QStringLiteral("The run's values (keq, heq, vmax, qd, kd)"),
+                          QStringLiteral("The devices' values (keff, xi_eff, secants, peaks)")});
+  valuesShown_->setToolTip(QStringLiteral(
+      "Which values of each loop the table shows. The devices' values are those that the "
+      "standards for seismic devices take: the peaks of the centred loop, the secant stiffness "
+      "to each, the effective stiffness keff and damping xi_eff. Copy table and Save as CSV "
+      "keep both."));
+  settings->addWidget(new QLabel(QStringLiteral("Show:"), this));
+  settings->addWidget(valuesShown_);
 
   cycleTable_ = MakeTable("cycleTable", this);
   cycleTable_->setSortingEnabled(true);
@@ -210,6 +243,7 @@ CyclesWindow::CyclesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(copyButton_, &QPushButton::clicked, this,
           [this] { QApplication::clipboard()->setText(TableText()); });
   connect(saveButton_, &QPushButton::clicked, this, &CyclesWindow::SaveTableAs);
+  connect(valuesShown_, &QComboBox::currentIndexChanged, this, &CyclesWindow::ShowValueColumns);
   connect(exportButton_, &QPushButton::clicked, this, &CyclesWindow::ExportCharts);
   RunOutcome none;
   none.NoInput = true;
@@ -306,8 +340,9 @@ void CyclesWindow::FillTables() {
         {ShownText(row.StartTime), row.StartTime},
         {std::to_string(row.Samples), static_cast<double>(row.Samples)},
         {ShownText(row.Duration), row.Duration}};
-    for (auto& cell : LoopCells(row.Loop)) cells.push_back(std::move(cell));
+    for (auto& cell : LoopCells(row.Loop, false)) cells.push_back(std::move(cell));
     cells.emplace_back(row.Flagged ? "flagged" : "", row.Flagged ? 1.0 : 0.0);
+    for (auto& cell : LoopCells(row.Loop, true)) cells.push_back(std::move(cell));
     const int r = static_cast<int>(k);
     SetRow(*cycleTable_, r, cells);
     if (row.Flagged) {
@@ -328,14 +363,19 @@ void CyclesWindow::FillTables() {
   // the average, then the spread of each value over the cycles
   std::vector<std::pair<std::string, double>> average(5, {"", 0.0});
   average[0] = {"average", 0.0};
-  for (auto& cell : LoopCells(report.Average)) average.push_back(std::move(cell));
+  for (auto& cell : LoopCells(report.Average, false)) average.push_back(std::move(cell));
   average.emplace_back("", 0.0);
+  for (auto& cell : LoopCells(report.Average, true)) average.push_back(std::move(cell));
   summaryTable_->setRowCount(6);
   SetRow(*summaryTable_, 0, average);
   const CycleSpreads& s = report.Spreads;
-  const std::pair<int, const Spread*> columns[] = {{4, &s.duration}, {9, &s.keq},   {10, &s.edc},
-                                                   {11, &s.heq},     {12, &s.vmax}, {13, &s.qd},
-                                                   {14, &s.kd}};
+  const std::pair<int, const Spread*> columns[] = {{ColumnOf("duration"), &s.duration},
+                                                   {ColumnOf("keq"), &s.keq},
+                                                   {ColumnOf("edc"), &s.edc},
+                                                   {ColumnOf("heq"), &s.heq},
+                                                   {ColumnOf("vmax"), &s.vmax},
+                                                   {ColumnOf("qd"), &s.qd},
+                                                   {ColumnOf("kd"), &s.kd}};
   const std::pair<const char*, std::optional<double> Spread::*> rows[] = {{"mean", &Spread::Mean},
                                                                           {"sd", &Spread::Sd},
                                                                           {"cv", &Spread::Cv},
@@ -351,6 +391,17 @@ void CyclesWindow::FillTables() {
   }
   // the summary follows the cycle table's widths from here on
   FitColumns(*cycleTable_, summaryTable_);
+  ShowValueColumns();
+}
+
+void CyclesWindow::ShowValueColumns() {
+  const bool forDevices = valuesShown_->currentIndex() == 1;
+  const std::vector<std::string> columns = CycleTableColumns();
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    const bool hidden = !ShownWith(columns[static_cast<std::size_t>(c)], forDevices);
+    cycleTable_->setColumnHidden(c, hidden);
+    summaryTable_->setColumnHidden(c, hidden);
+  }
 }
 
 void CyclesWindow::OnSelectionChanged() {

@@ -7,6 +7,7 @@
 
 #include "analysis/AnalysisRun.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -63,6 +64,8 @@ class CyclesWindow final : public QWidget {
   void DrawLoops();
   void DrawTrends();
   void OnSelectionChanged();
+  // Shows the run's loop values or the devices' ones, as chosen.
+  void ShowValueColumns();
   // The data file's stem with the chart's name, and the data file's folder.
   QString ChartStem(const char* name) const;
   QString ChartFolder() const;
@@ -75,6 +78,7 @@ class CyclesWindow final : public QWidget {
   QLabel* warnings_;
   QLineEdit* noiseBand_;
   QLineEdit* tolerance_;
+  QComboBox* valuesShown_;
   QTableWidget* cycleTable_;
   QTableWidget* summaryTable_;
   QPushButton* copyButton_;

@@ -72,7 +72,7 @@ run --delimiter pipe specimen-small.csv
 expect_eq "an unknown delimiter" "$status" 2
 run --skip-lines 1 --cycles --levels --units s,kN,mm specimen-small.csv
 expect_eq "units: table headings" "$(head -n 1 specimen-small-cycles.csv)" \
-  "cycle,start_sample,start_time [s],samples,duration [s],load_max [kN],load_min [kN],disp_max [mm],disp_min [mm],keq [kN/mm],edc [kN*mm],heq,vmax [mm/s],qd [kN],kd [kN/mm],flagged"
+  "cycle,start_sample,start_time [s],samples,duration [s],load_max [kN],load_min [kN],disp_max [mm],disp_min [mm],keq [kN/mm],edc [kN*mm],heq,vmax [mm/s],qd [kN],kd [kN/mm],flagged,d_pos [mm],d_neg [mm],f_dpos [kN],f_dneg [kN],ksec_pos [kN/mm],ksec_neg [kN/mm],keff [kN/mm],xi_eff"
 expect_eq "units: level table headings" "$(head -n 1 specimen-small-levels.csv)" \
   "sign,level,amplitude [mm],primary_load [kN],repeats,trailing,strength_ratios,keq [kN/mm],stiffness_ratio"
 expect_result_file specimen-small.pda specimen-small.expected
@@ -118,9 +118,10 @@ python3 - <<'PYTHON' || fail "cycles JSON"
 import json
 o = json.load(open("out.txt"))
 loop = ["load_max", "load_min", "disp_max", "disp_min", "keq", "edc", "heq", "vmax", "qd", "kd"]
-row = ["cycle", "start_sample", "start_time", "samples", "duration"] + loop + ["flagged"]
+devices = ["d_pos", "d_neg", "f_dpos", "f_dneg", "ksec_pos", "ksec_neg", "keff", "xi_eff"]
+row = ["cycle", "start_sample", "start_time", "samples", "duration"] + loop + ["flagged"] + devices
 assert [list(c) for c in o["cycles"]] == [row] * o["CycleCount"], o["cycles"][0]
-assert list(o["average_cycle"]) == loop
+assert list(o["average_cycle"]) == loop + devices
 assert list(o["spread"]) == ["keq", "heq", "edc", "vmax", "duration", "qd", "kd"]
 assert all(list(v) == ["mean", "sd", "cv", "min", "max"] for v in o["spread"].values())
 # the average cycle's indices are the run's, digit for digit
@@ -132,7 +133,7 @@ run --cycles --skip-lines 1 specimen-small.csv
 expect_eq "cycle table: status" "$status" 0
 expect_eq "cycle table: named" "${out##*, }" "specimen-small-cycles.csv"
 expect_eq "cycle table: header" "$(head -n 1 specimen-small-cycles.csv)" \
-  "cycle,start_sample,start_time,samples,duration,load_max,load_min,disp_max,disp_min,keq,edc,heq,vmax,qd,kd,flagged"
+  "cycle,start_sample,start_time,samples,duration,load_max,load_min,disp_max,disp_min,keq,edc,heq,vmax,qd,kd,flagged,d_pos,d_neg,f_dpos,f_dneg,ksec_pos,ksec_neg,keff,xi_eff"
 expect_eq "cycle table: rows" "$(wc -l <specimen-small-cycles.csv)" 4
 expect_eq "cycle table: average row" "$(tail -n 1 specimen-small-cycles.csv | cut -d, -f1,10,12,13)" \
   "average,12.74884,0.1721362,12.86"
@@ -223,7 +224,10 @@ o = json.load(open("out.txt"))
 assert all(list(w) == ["code", "text"] for w in o["warnings"]), o["warnings"]
 assert sys.argv[1] in [w["code"] for w in o["warnings"]], o["warnings"]
 if sys.argv[1] == "auto_band":
+    # the band in load units is the fraction of the record's largest |load|
+    peak = max(abs(float(line.split(",")[1])) for line in open("noisy.csv").readlines()[1:])
     assert o["CycleCount"] == 7 and 4 < o["noise_band_load"] < 50, o
+    assert abs(o["noise_band_load"] - o["noise_band"] * peak) < 1e-9 * peak, (o, peak)
     text = [w["text"] for w in o["warnings"] if w["code"] == "auto_band"][0]
     assert " in load units (" in text and "It set aside " in text, text
 PYTHON

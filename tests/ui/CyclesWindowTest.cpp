@@ -235,6 +235,26 @@ TEST(CyclesWindowLayout, TheTableFitsA1280PixelScreenWithTheSummaryUnderItsColum
   if (const char* folder = std::getenv("HYSTREL_SCREENSHOTS")) {
     shot.save(QString::fromLocal8Bit(folder) + QStringLiteral("/cycles-wide.png"));
   }
+
+  // the devices' values take the place of the run's loop values, edc and
+  // the flag stay, and the table still fits
+  window.findChild<QComboBox*>(QStringLiteral("valuesShown"))->setCurrentIndex(1);
+  QApplication::processEvents();
+  QStringList shown;
+  columns = 0;
+  for (int c = 0; c < table->columnCount(); ++c) {
+    if (table->isColumnHidden(c)) continue;
+    shown << table->horizontalHeaderItem(c)->text().section(QLatin1Char('\n'), 0, 0);
+    columns += table->columnWidth(c);
+  }
+  EXPECT_EQ(shown.join(QLatin1Char(',')),
+            "cycle,start_sample,start_time,samples,duration,edc,flagged,d_pos,d_neg,f_dpos,"
+            "f_dneg,ksec_pos,ksec_neg,keff,xi_eff");
+  EXPECT_LE(columns, table->viewport()->width());
+  EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+  for (int c = 0; c < table->columnCount(); ++c) {
+    EXPECT_EQ(summary->isColumnHidden(c), table->isColumnHidden(c));
+  }
 }
 
 TEST(LevelsViewPage, UnitsCountsAndWarningsAsTextOnThePage) {
