@@ -1,5 +1,7 @@
 #include "analysis/AnalysisRun.h"
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 #include <memory>
 #include <new>
@@ -14,6 +16,7 @@
 #include "common/Coefficients.h"
 #include "common/NumberText.h"
 #include "common/ParallelChunks.h"
+#include "common/ValueSpan.h"
 #include "files/DataFile.h"
 #include "files/FileIdentity.h"
 #include "files/OutputPath.h"
@@ -150,10 +153,18 @@ RunOutcome AnalysisRun::Run() {
     view_.SetStatus("Cycle checking...");
     view_.Yield();
     double band = settings_.NoiseBand;
+    double bandLoad = 0.0;
     if (settings_.AutoNoiseBand) {
       const ChosenNoiseBand chosen = ChooseNoiseBand(series.Load, series.Disp, series.SampleCount);
       band = chosen.Band;
       warn(AutoBand(chosen));
+    }
+    // the band in load units is the bound the scan compares with: a fraction
+    // of the record's largest |load|, read before the averaging writes over
+    // the series
+    if (band > 0.0) {
+      const ValueSpan loads = SpanOf(series.Load.data() + 1, series.SampleCount);
+      bandLoad = band * std::max(std::fabs(loads.Least), std::fabs(loads.Greatest));
     }
     const CycleData cycles = DetectCycles(series, band, ThreadsFor(settings_.Threads));
     warn(LevelsMixed(series, cycles, settings_.Threads));
@@ -243,7 +254,7 @@ RunOutcome AnalysisRun::Run() {
     std::optional<LevelReport> levels;
     if (levelsFound.valid()) levels = levelsFound.get();
     report.NoiseBand = band;
-    report.NoiseBandLoad = band * PeakLoad(extremes);
+    report.NoiseBandLoad = bandLoad;
     report.BandChosen = settings_.AutoNoiseBand;
     if (averageValues) {
       report.Average = *averageValues;
