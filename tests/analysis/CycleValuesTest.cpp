@@ -92,6 +92,58 @@ TEST(ValuesOfLoop, WhatCannotBeComputedIsNothing) {
   EXPECT_TRUE(sameTime.Values().keq);
 }
 
+// The loop of an ideal bilinear element (elastic stiffness 10, second
+// stiffness kd = 1, characteristic strength qd = 9, so yield at dy = 1) at
+// amplitude d = 4, sampled every 0.25 so that the yield points are samples:
+// the standards' values are those of the textbook, exactly.
+TEST(ValuesOfLoop, AnIdealBilinearLoopGivesTheTextbookDeviceValues) {
+  constexpr double kd = 1.0, qd = 9.0, ke = 10.0, d = 4.0, dy = qd / (ke - kd);
+  Loop loop = {};
+  const auto add = [&](double x, double f) {
+    loop.time.push_back(static_cast<double>(loop.time.size()));
+    loop.disp.push_back(x);
+    loop.load.push_back(f);
+  };
+  for (double x = -d; x <= d; x += 0.25) {  // up: elastic from the corner, then along qd + kd x
+    add(x, std::min(-(qd + kd * d) + ke * (x + d), qd + kd * x));
+  }
+  for (double x = d - 0.25; x > -d; x -= 0.25) {  // down, the same turned about the centre
+    add(x, std::max(qd + kd * d - ke * (d - x), -qd + kd * x));
+  }
+  const LoopValues values = loop.Values();
+  const PeakValues& peaks = values.Peaks;
+  EXPECT_EQ(peaks.dPos, d);
+  EXPECT_EQ(peaks.dNeg, -d);
+  EXPECT_EQ(peaks.fdPos, qd + kd * d);
+  EXPECT_EQ(peaks.fdNeg, -(qd + kd * d));
+  EXPECT_EQ(peaks.ksecPos, qd / d + kd);
+  EXPECT_EQ(peaks.ksecNeg, qd / d + kd);
+  EXPECT_EQ(peaks.keff, qd / d + kd);
+  EXPECT_EQ(values.edc, 4.0 * qd * (d - dy));
+  EXPECT_EQ(values.qd, qd);
+  EXPECT_EQ(values.kd, kd);
+  const double span = 2.0 * d;
+  EXPECT_DOUBLE_EQ(*peaks.xiEff, 2.0 / M_PI * 4.0 * qd * (d - dy) / (*peaks.keff * span * span));
+
+  // measured from an offset position (a damper's absolute stroke), the
+  // same values
+  for (std::size_t s = 1; s < loop.disp.size(); ++s) {
+    loop.disp[s] += 150.0;
+    loop.load[s] += 2.0;
+  }
+  const PeakValues offset = loop.Values().Peaks;
+  EXPECT_DOUBLE_EQ(*offset.keff, *peaks.keff);
+  EXPECT_DOUBLE_EQ(*offset.dPos, d);
+  EXPECT_DOUBLE_EQ(*offset.xiEff, *peaks.xiEff);
+
+  // a loop with no displacement has no secants, no keff and no damping
+  const PeakValues flat = Loop{{0, 1}, {0, -1}, {0, 1}}.Values().Peaks;
+  EXPECT_EQ(flat.dPos, 0.0);
+  EXPECT_FALSE(flat.ksecPos);
+  EXPECT_FALSE(flat.keff);
+  EXPECT_FALSE(flat.xiEff);
+}
+
 // The extremes and the largest rate of a loop are what taking its samples
 // one after the other keeps: std::max and std::min over the values (a zero
 // is the first met), and Vmax replaced in single precision whenever the

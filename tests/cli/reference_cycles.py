@@ -19,7 +19,8 @@ from reference_analysis import f32, gen  # noqa: E402
 
 NULL = 'null'
 SPREAD_KEYS = ('keq', 'heq', 'edc', 'vmax', 'duration', 'qd', 'kd')
-LOOP_KEYS = ('load_max', 'load_min', 'disp_max', 'disp_min', 'keq', 'edc', 'heq', 'vmax', 'qd', 'kd')
+LOOP_KEYS = ('load_max', 'load_min', 'disp_max', 'disp_min', 'keq', 'edc', 'heq', 'vmax', 'qd', 'kd',
+             'd_pos', 'd_neg', 'f_dpos', 'f_dneg', 'ksec_pos', 'ksec_neg', 'keff', 'xi_eff')
 SINGLE_KEYS = ('keq', 'heq', 'vmax')
 
 
@@ -168,6 +169,38 @@ def loop_values(t, f, d):
     out['qd'] = qd
     span = out['disp_max'] - out['disp_min']
     out['kd'] = None if qd is None or span == 0 else ((out['load_max'] - out['load_min']) - 2 * qd) / span
+    out.update(device_values(fc, dc, n, W))
+    return out
+
+
+def finite(x):
+    return x if x is not None and math.isfinite(x) else None
+
+
+def ratio(a, b):
+    return None if a is None or b is None or b == 0 else finite(a / b)
+
+
+def device_values(fc, dc, n, W):
+    """The standards' values of the centred loop: the largest and smallest
+    displacement, the load at the first sample reaching each, the secants to
+    them, keff and xi_eff."""
+    hi = lo = 1
+    for s in range(2, n + 1):
+        if dc[s] > dc[hi]:
+            hi = s
+        if dc[s] < dc[lo]:
+            lo = s
+    out = dict(d_pos=finite(dc[hi]), d_neg=finite(dc[lo]), f_dpos=finite(fc[hi]), f_dneg=finite(fc[lo]),
+               ksec_pos=None, ksec_neg=None, keff=None, xi_eff=None)
+    if None in (out['d_pos'], out['d_neg'], out['f_dpos'], out['f_dneg']):
+        return out
+    out['ksec_pos'] = ratio(out['f_dpos'], out['d_pos'])
+    out['ksec_neg'] = ratio(out['f_dneg'], out['d_neg'])
+    span = abs(out['d_pos']) + abs(out['d_neg'])
+    out['keff'] = ratio(abs(out['f_dpos']) + abs(out['f_dneg']), span)
+    if out['keff'] is not None and finite(W) is not None:
+        out['xi_eff'] = ratio(2.0 / math.pi * W, out['keff'] * span * span)
     return out
 
 
