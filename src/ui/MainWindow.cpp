@@ -27,6 +27,7 @@
 #include "ui/ChartExport.h"
 #include "ui/ChartWidget.h"
 #include "ui/CyclesWindow.h"
+#include "ui/DataFileDialog.h"
 #include "ui/FormBuilder.h"
 #include "ui/MessageBox.h"
 #include "ui/OpenSaveDialog.h"
@@ -188,7 +189,7 @@ QMenuBar* MainWindow::BuildMenus() {
   };
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
   item(file, QStringLiteral("&Open..."), QStringLiteral("Ctrl+O"), [this] {
-    if (fileOpenButton_->isEnabled()) OnFileOpen();
+    if (fileOpenButton_->isEnabled()) OnOpenMenu();
   });
   recentMenu_ = file->addMenu(QStringLiteral("&Recent files"));
   recentMenu_->setObjectName(QStringLiteral("recentFiles"));
@@ -248,8 +249,9 @@ void MainWindow::Recall() {
       if (box->objectName() == name) box->setText(text);
     }
   }
-  // the file dialog opens where it was left
+  // File Open's dialog opens where it was left
   if (!memory.Folder.isEmpty()) QDir::setCurrent(memory.Folder);
+  dataFolder_ = memory.DataFolder;
   recentFiles_ = memory.RecentFiles;
   FillRecentMenu();
   if (memory.Position) MoveWithinReach(*this, *memory.Position);
@@ -263,6 +265,7 @@ void MainWindow::Remember() {
   for (QLineEdit* box : RememberedBoxes())
     memory.Boxes.emplace_back(box->objectName(), box->text());
   memory.Folder = QDir::currentPath();
+  memory.DataFolder = dataFolder_;
   memory.RecentFiles = recentFiles_;
   memory.Position = pos();
   memory.Format = settings_.Format;
@@ -318,7 +321,7 @@ void MainWindow::FillRecentMenu() {
 
 void MainWindow::ShowShortcuts() {
   ShowInformation(this,
-                  QStringLiteral("Ctrl+O\tOpen a data file (File Open)\n"
+                  QStringLiteral("Ctrl+O\tOpen a data file (File > Open...)\n"
                                  "F5\tStart the analysis (Start)\n"
                                  "Ctrl+L\tThe Cycles window: every cycle and the levels\n"
                                  "Ctrl+,\tSettings: how data files are read, units\n"
@@ -365,6 +368,12 @@ void MainWindow::OnFileOpen() {
   TakeChosenFile(chosen);
 }
 
+void MainWindow::OnOpenMenu() {
+  if (runInProgress_) return;  // as File Open: a run is yielding, not interrupted
+  const QString chosen = ChooseDataFile(this, DataFileDialogFolder(dataFolder_));
+  if (!chosen.isEmpty()) OpenFile(chosen);
+}
+
 void MainWindow::OpenFile(const QString& path) {
   if (runInProgress_) return;
   ClearBoxes({statusLine_, vmaxBox_, keqBox_, heqBox_, periodBox_, inputPathBox_, outputPathBox_});
@@ -375,6 +384,7 @@ void MainWindow::TakeChosenFile(const QString& path) {
   if (!path.isEmpty()) {
     settings_.InputPath = path.toStdString();
     LoadPreview();
+    dataFolder_ = QFileInfo(path).absolutePath();
     AddRecentFile(path);
   }
   startButton_->setEnabled(true);

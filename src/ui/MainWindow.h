@@ -40,8 +40,8 @@ inline constexpr int kMenuBarHeight = 22;
 // and lets the window handle its events at each yield.
 class MainWindow final : public QWidget, public RunView {
  public:
-  // With a settings store, the window remembers its boxes, the dialog's
-  // folder, the recent files and its position from one start to the next;
+  // With a settings store, the window remembers its boxes, the dialogs'
+  // folders, the recent files and its position from one start to the next;
   // without one (the tests), it starts from the defaults every time.
   explicit MainWindow(QWidget* parent = nullptr, std::unique_ptr<QSettings> store = nullptr);
   ~MainWindow() override;
@@ -97,7 +97,12 @@ class MainWindow final : public QWidget, public RunView {
   void AddRecentFile(const QString& path);
   void FillRecentMenu();
   void SetDefaults();
+  // The File Open button: the program's own dialog.
   void OnFileOpen();
+  // File > Open... (Ctrl+O): Qt's file dialog, in the last data file's
+  // folder; a file chosen is opened as OpenFile opens it, a cancel changes
+  // nothing.
+  void OnOpenMenu();
   // After a file was chosen (empty: the dialog was cancelled): the path,
   // its preview and the recent files, then Start enabled, the charts cleared.
   void TakeChosenFile(const QString& path);
@@ -146,6 +151,7 @@ class MainWindow final : public QWidget, public RunView {
   RunStatusBar* statusBar_ = nullptr;
   std::unique_ptr<RememberedSettings> memory_;
   QStringList recentFiles_;
+  QString dataFolder_;  // of the last data file opened; empty before the first
   QMenu* recentMenu_ = nullptr;
 };
 

@@ -15,6 +15,7 @@ namespace {
 
 const QString kBoxes = QStringLiteral("boxes");
 const QString kFolder = QStringLiteral("folder");
+const QString kDataFolder = QStringLiteral("dataFolder");
 const QString kRecent = QStringLiteral("recentFiles");
 const QString kPosition = QStringLiteral("position");
 const QString kDelimiter = QStringLiteral("format/delimiter");
@@ -90,6 +91,8 @@ WindowMemory RememberedSettings::Read() const {
   store_->endGroup();
   const QString folder = store_->value(kFolder).toString();
   if (!folder.isEmpty() && QDir(folder).exists()) memory.Folder = folder;
+  const QString dataFolder = store_->value(kDataFolder).toString();
+  if (!dataFolder.isEmpty() && QDir(dataFolder).exists()) memory.DataFolder = dataFolder;
   QStringList recent;
   for (const QString& file : store_->value(kRecent).toStringList()) {
     if (QFileInfo(file).isFile()) recent << file;
@@ -116,6 +119,7 @@ void RememberedSettings::Write(const WindowMemory& memory) {
   for (const auto& [box, text] : memory.Boxes) store_->setValue(box, text);
   store_->endGroup();
   store_->setValue(kFolder, memory.Folder);
+  store_->setValue(kDataFolder, memory.DataFolder);
   store_->setValue(kRecent, memory.RecentFiles);
   if (memory.Position) store_->setValue(kPosition, *memory.Position);
   store_->setValue(kDelimiter,

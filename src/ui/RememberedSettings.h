@@ -13,7 +13,8 @@ class QSettings;
 namespace hystrel::ui {
 
 // What the window remembers from one start to the next: the boxes' texts,
-// the folder the file dialog last showed, the recent data files and the
+// the folder File Open's dialog last showed, the folder of the last data
+// file (where File > Open... starts), the recent data files and the
 // window's position, and the Settings dialog's choices. A value that no longer fits (a column of 0,
 // a folder that was removed, a file that is gone) is left out, so that the default takes its place:
 // never an error at start-up.
@@ -21,6 +22,7 @@ struct WindowMemory {
   // objectName of a box -> its text
   std::vector<std::pair<QString, QString>> Boxes;
   QString Folder;
+  QString DataFolder;
   QStringList RecentFiles;  // the latest first, each file once
   std::optional<QPoint> Position;
   TextFormat Format;  // how data files are read

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +86,11 @@ class MainWindowTest : public ::testing::Test {
   }
   void CancelFileOpen() {
     FileOpen([](QWidget& dialog) { dialog.findChild<QPushButton*>("cmdOpenSave_1")->click(); });
+  }
+  // File > Open..., with `dialog` acting on Qt's file dialog it should show.
+  void OpenMenu(FileDialogCatcher& dialog) {
+    MenuItem(window, "&Open...")->trigger();
+    EXPECT_TRUE(*dialog.fileDialog) << "no Qt file dialog";
   }
   QStringList Preview() const {
     QStringList rows;
@@ -348,7 +354,7 @@ TEST_F(MainWindowTest, TheStatusBarSaysWhatTheRunSawAndWhichSettingsApply) {
   EXPECT_TRUE(StatusBar()->Text().contains("the result file was not written"));
 }
 
-TEST_F(MainWindowTest, StartAndFileOpenDuringARunAreIgnored) {
+TEST_F(MainWindowTest, StartAndBothFileOpensDuringARunAreIgnored) {
   Type("Text10", "1");
   Choose(dir.Write("run1.csv", ReadFixture()));
   bool inRun = false;
@@ -358,14 +364,15 @@ TEST_F(MainWindowTest, StartAndFileOpenDuringARunAreIgnored) {
     inRun = window.RunInProgress();
     Click("Command1");
     statusAfterSecondStart = BoxText("Text1");
-    dialog = std::make_unique<ModalAction>("frmOpenSave", [](QWidget& d) { d.close(); });
+    dialog = std::make_unique<ModalAction>("QDialog", [](QWidget& d) { d.close(); });
     Click("Command2");
+    MenuItem(window, "&Open...")->trigger();
   });
   Click("Command1");
   EXPECT_TRUE(inRun);
   EXPECT_EQ(statusAfterSecondStart, "Data reading...");  // no second run went to the end
   ASSERT_TRUE(dialog);
-  EXPECT_FALSE(dialog->Seen());
+  EXPECT_FALSE(dialog->Seen());  // neither File Open's dialog nor File > Open...'s
   EXPECT_EQ(BoxText("Text1"), "Finish");
 }
 
@@ -479,16 +486,12 @@ TEST_F(MainWindowTest, TheMenusDoWhatTheButtonsDo) {
   // Start does nothing before the file dialog has been shown once, as the button
   items["&Start"]->trigger();
   EXPECT_TRUE(BoxText("Text1").isEmpty());
-  // Open shows the file dialog; then Start runs
+  // Open shows a file dialog; then Start runs
   Type("Text10", "1");
-  const std::string data = dir.Write("menu.csv", ReadFixture());
-  QDir::setCurrent(QString::fromStdString(dir.Path().string()));
+  const QString data = QString::fromStdString(dir.Write("menu.csv", ReadFixture()));
   {
-    ModalAction choose("frmOpenSave", [](QWidget& dialog) {
-      DoubleClickItem(*dialog.findChild<QListWidget*>("filOpenSave"), "menu.csv");
-    });
-    items["&Open..."]->trigger();
-    EXPECT_TRUE(choose.Seen());
+    FileDialogCatcher choose([&](QFileDialog& dialog) { TypePathAndOpen(dialog, data); });
+    OpenMenu(choose);
   }
   items["&Start"]->trigger();
   EXPECT_EQ(BoxText("Text1"), "Finish");
@@ -499,6 +502,64 @@ TEST_F(MainWindowTest, TheMenusDoWhatTheButtonsDo) {
   EXPECT_TRUE(about.text->contains("MIT licence")) << about.text->toStdString();
   items["&Quit"]->trigger();
   EXPECT_FALSE(window.isVisible());
+}
+
+// File > Open... is Qt's file dialog, for CSV files, where the last data file
+// was opened (the process's folder before the first); it takes a typed path,
+// and a cancel leaves everything as it was. The File Open button keeps the
+// program's own dialog.
+TEST_F(MainWindowTest, OpenInTheMenuIsQtsFileDialogInTheLastDataFolder) {
+  const QString top = QString::fromStdString(dir.Path().string());
+  std::filesystem::create_directory(dir.Path() / "first");
+  std::filesystem::create_directory(dir.Path() / "second");
+  const std::string first = dir.Write("first/run1.csv", ReadFixture());
+  const QString second = QString::fromStdString(dir.Write("second/b.csv", "b1\r\n"));
+  QDir::setCurrent(top);
+  {
+    FileDialogCatcher cancel;
+    OpenMenu(cancel);
+    EXPECT_EQ(*cancel.folder, top);
+    EXPECT_EQ(*cancel.filters, QStringList({"CSV files (*.csv *.CSV)", "All files (*)"}));
+    EXPECT_EQ(*cancel.selectedFilter, "CSV files (*.csv *.CSV)");
+  }
+  // unlike a cancel in File Open's dialog, which enables Start
+  EXPECT_FALSE(Button("Command1")->isEnabled());
+
+  Type("Text10", "1");
+  Choose(first);  // through File Open's dialog
+  Click("Command1");
+  ASSERT_EQ(BoxText("Text1"), "Finish");
+  QDir::setCurrent(top);  // where File Open's dialog was left: not the last data file's
+  {
+    FileDialogCatcher cancel;
+    OpenMenu(cancel);
+    EXPECT_EQ(*cancel.folder, QString::fromStdString((dir.Path() / "first").string()));
+  }
+  EXPECT_EQ(window.Settings().InputPath, first);
+  EXPECT_EQ(BoxText("Text1"), "Finish");
+  EXPECT_FALSE(BoxText("Text12").isEmpty());
+
+  {
+    FileDialogCatcher choose([&](QFileDialog& dialog) { TypePathAndOpen(dialog, second); });
+    OpenMenu(choose);
+  }
+  EXPECT_EQ(window.Settings().InputPath, second.toStdString());
+  EXPECT_EQ(Preview()[0], "b1");
+  EXPECT_TRUE(BoxText("Text1").isEmpty());  // as for a file chosen in File Open's dialog
+  EXPECT_TRUE(BoxText("Text12").isEmpty());
+  EXPECT_EQ(window.findChild<QMenu*>("recentFiles")->actions().front()->text(), second);
+  {
+    FileDialogCatcher cancel;
+    OpenMenu(cancel);
+    EXPECT_EQ(*cancel.folder, QFileInfo(second).absolutePath());
+  }
+  // the folder is gone: the process's folder again
+  std::filesystem::remove_all(dir.Path() / "second");
+  {
+    FileDialogCatcher cancel;
+    OpenMenu(cancel);
+    EXPECT_EQ(*cancel.folder, top);
+  }
 }
 
 TEST_F(MainWindowTest, ExitOutsideARunClosesAtOnce) {

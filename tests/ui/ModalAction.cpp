@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -52,5 +54,39 @@ MessageCatcher::MessageCatcher()
         *detail = box->informativeText();
         box->button(QMessageBox::Ok)->click();
       }) {}
+
+FileDialogCatcher::FileDialogCatcher(std::function<void(QFileDialog&)> then)
+    : action("QDialog", [fileDialog = fileDialog, folder = folder, filters = filters,
+                         selectedFilter = selectedFilter, then](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        if (dialog == nullptr) {
+          modal.close();
+          return;
+        }
+        *fileDialog = true;
+        *folder = dialog->directory().absolutePath();
+        *filters = dialog->nameFilters();
+        *selectedFilter = dialog->selectedNameFilter();
+        if (then) {
+          then(*dialog);
+        } else {
+          dialog->reject();
+        }
+      }) {}
+
+void TypePathAndOpen(QFileDialog& dialog, const QString& path) {
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  // the dialog reads the box as typed only while the box has the focus;
+  // without it, the files its list selects on the way replace the text
+  dialog.activateWindow();
+  if (name != nullptr && QTest::qWaitForWindowActive(&dialog)) {
+    name->setFocus();
+    name->clear();
+    QTest::keyClicks(name, path);
+    QTest::keyClick(name, Qt::Key_Return);
+  }
+  // a path the dialog did not take fails the test's checks rather than hanging it
+  if (dialog.isVisible()) dialog.reject();
+}
 
 }  // namespace hystrel::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -30,5 +31,22 @@ struct MessageCatcher {
   std::shared_ptr<QString> detail = std::make_shared<QString>();
   ModalAction action;
 };
+
+// Acts on the next modal dialog, which should be Qt's file dialog: remembers
+// its folder and filters, then runs `then` on it (cancels it, without
+// one). Any other dialog is closed, so that a test that expected Qt's dialog
+// fails on `fileDialog` rather than waiting on the other one.
+struct FileDialogCatcher {
+  explicit FileDialogCatcher(std::function<void(QFileDialog&)> then = {});
+  std::shared_ptr<bool> fileDialog = std::make_shared<bool>(false);
+  std::shared_ptr<QString> folder = std::make_shared<QString>();
+  std::shared_ptr<QStringList> filters = std::make_shared<QStringList>();
+  std::shared_ptr<QString> selectedFilter = std::make_shared<QString>();
+  ModalAction action;
+};
+
+// Types a path into the file dialog's name box and presses Enter, as a user
+// who knows where the file is.
+void TypePathAndOpen(QFileDialog& dialog, const QString& path);
 
 }  // namespace hystrel::testing

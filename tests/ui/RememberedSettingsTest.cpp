@@ -107,8 +107,10 @@ class RememberedWindowTest : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(RememberedWindowTest, BoxesFolderAndRecentFilesComeBackAfterARestart) {
-  const std::string data = dir.Write("run1.csv", ReadFile(HYSTREL_UI_FIXTURES "/cycles.csv"));
+TEST_F(RememberedWindowTest, BoxesFoldersAndRecentFilesComeBackAfterARestart) {
+  std::filesystem::create_directory(dir.Path() / "records");
+  const std::string data =
+      dir.Write("records/run1.csv", ReadFile(HYSTREL_UI_FIXTURES "/cycles.csv"));
   {
     auto window = Start();
     Box(*window, "Text4")->setText("3");
@@ -135,7 +137,14 @@ TEST_F(RememberedWindowTest, BoxesFolderAndRecentFilesComeBackAfterARestart) {
   EXPECT_TRUE(window->Settings().AutoNoiseBand);
   EXPECT_EQ(window->Settings().Format, (TextFormat{FieldDelimiter::Tab, true}));
   EXPECT_EQ(window->Settings().Units, (UnitLabels{"", "kN", ""}));
+  // File Open's dialog where it was left, File > Open... at the last data file
   EXPECT_EQ(QDir::currentPath(), QString::fromStdString(dir.Path().string()));
+  {
+    FileDialogCatcher dialog;
+    MenuItem(*window, "&Open...")->trigger();
+    EXPECT_TRUE(*dialog.fileDialog);
+    EXPECT_EQ(*dialog.folder, QString::fromStdString((dir.Path() / "records").string()));
+  }
   const QList<QAction*> recent = window->findChild<QMenu*>("recentFiles")->actions();
   ASSERT_EQ(recent.size(), 1);
   recent.front()->trigger();  // opens it again
@@ -155,6 +164,7 @@ TEST_F(RememberedWindowTest, WhatNoLongerFitsFallsBackToTheDefault) {
     store.setValue("boxes/Text3", "0");
     store.setValue("boxes/Text10", "2");
     store.setValue("folder", QString::fromStdString(dir.File("removed")));
+    store.setValue("dataFolder", QString::fromStdString(dir.File("removed")));
     store.setValue("recentFiles", QStringList({QString::fromStdString(dir.File("gone.csv"))}));
     store.setValue("format/delimiter", "comma");
     store.setValue("format/decimalComma", "true");  // cannot go together
@@ -166,6 +176,11 @@ TEST_F(RememberedWindowTest, WhatNoLongerFitsFallsBackToTheDefault) {
   EXPECT_EQ(Box(*window, "Text3")->text(), "1");   // the default
   EXPECT_EQ(Box(*window, "Text10")->text(), "2");  // still fits
   EXPECT_EQ(QDir::currentPath(), before);
+  {
+    FileDialogCatcher dialog;
+    MenuItem(*window, "&Open...")->trigger();
+    EXPECT_EQ(*dialog.folder, before);
+  }
   EXPECT_FALSE(window->findChild<QMenu*>("recentFiles")->isEnabled());
   EXPECT_EQ(window->Settings().Format, TextFormat{});
   EXPECT_EQ(window->Settings().Units, (UnitLabels{"", "", "mm"}));

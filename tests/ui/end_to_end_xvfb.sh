@@ -2,10 +2,11 @@
 # The built program in a real X server: starts the window, types the skip
 # count, sets the semicolon, the decimal comma and a unit in Analysis >
 # Settings..., opens the fixture as a lab with those habits exported it
-# through File > Open..., runs it with Analysis > Start, exports the three
-# charts as PNG and SVG through File > Export charts..., and checks the
-# result file against the one the batch tool writes from the comma file, and
-# that the pictures parse.
+# through the File Open button's dialog, runs it with Analysis > Start,
+# exports the three charts as PNG and SVG through File > Export charts...,
+# then opens a copy of it by typing its name in File > Open...'s dialog and
+# runs that too. Checks both result files against the one the batch tool
+# writes from the comma file, and that the pictures parse.
 #
 #   end_to_end_xvfb.sh PROGRAM BATCH_TOOL FIXTURE
 set -eu
@@ -23,14 +24,28 @@ if [ "${1:-}" = "--inside-x" ]; then
   # Xvfb has no window manager: a window takes keys once it is given the
   # focus, and a dialog a moment after it appears
   focus() { xdotool windowfocus --sync "$1" 2>/dev/null || true; }
-  # a menu's keys to the main window, then the dialog they open, focused
+  # the dialog of this caption once it shows, focused
+  find_dialog() {
+    found=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
+    [ -n "$found" ] || { echo "FAIL: no $1 dialog"; kill "$pid"; exit 1; }
+    sleep 0.3
+    focus "$found"
+  }
+  # a menu's keys to the main window, then the dialog they open
   open_dialog() {
     focus "$window"
     xdotool key "$1" "$2"
-    found=$(timeout 20 xdotool search --sync --onlyvisible --name "^$3\$" | head -n 1)
-    [ -n "$found" ] || { echo "FAIL: no $3 dialog"; kill "$pid"; exit 1; }
-    sleep 0.3
-    focus "$found"
+    find_dialog "$3"
+  }
+  # Analysis > Start, then wait for the result file
+  start_run() {
+    focus "$window"
+    xdotool key alt+a s
+    for _ in $(seq 300); do
+      [ -f "$1" ] && [ "$(wc -l < "$1")" -gt 5 ] && break
+      sleep 0.1
+    done
+    sleep 0.5
   }
   wait_closed() {
     for _ in $(seq 100); do
@@ -52,18 +67,14 @@ if [ "${1:-}" = "--inside-x" ]; then
     sleep 0.2
   done
   wait_closed Settings
-  # File > Open..., and the first file of the list (filOpenSave at 120, 720 twips)
-  open_dialog alt+f o 'Data File Open'
+  # File Open (Command2 at 240, 120 twips), and the first file of its
+  # dialog's list (filOpenSave at 120, 720 twips): run1.csv
+  focus "$window"
+  xdotool mousemove --window "$window" 48 $((24 + menu)) click 1
+  find_dialog 'Data File Open'
   xdotool mousemove --window "$found" 40 58 click --repeat 2 --delay 80 1
   wait_closed 'Data File Open'
-  # Analysis > Start, then wait for the result file
-  focus "$window"
-  xdotool key alt+a s
-  for _ in $(seq 300); do
-    [ -f run1.pda ] && [ "$(wc -l < run1.pda)" -gt 5 ] && break
-    sleep 0.1
-  done
-  sleep 0.5
+  start_run run1.pda
   # File > Export charts...: PNG and SVG into the data file's folder
   open_dialog alt+f e 'Export charts'
   sleep 0.3
@@ -74,6 +85,14 @@ if [ "${1:-}" = "--inside-x" ]; then
     [ -f run1-disp.svg ] && break
     sleep 0.1
   done
+  wait_closed 'Export charts'
+  # File > Open... (Qt's file dialog, in run1.csv's folder): type the copy's name
+  open_dialog alt+f o 'Data File Open'
+  xdotool type --delay 50 run2.csv
+  sleep 0.3
+  xdotool key Return
+  wait_closed 'Data File Open'
+  start_run run2.pda
   # Exit (Command4 at 9600, 120 twips) ends the program
   xdotool mousemove --window "$window" 676 $((24 + menu)) click 1
   for _ in $(seq 100); do
@@ -108,28 +127,32 @@ mkdir "$work/window" "$work/batch" "$work/config"
 export XDG_CONFIG_HOME="$work/config"
 # semicolons and decimal commas below the header line
 sed '2,$ { s/,/;/g; s/\./,/g }' "$fixture" >"$work/window/run1.csv"
+cp "$work/window/run1.csv" "$work/window/run2.csv"
 cp "$fixture" "$work/batch/run1.csv"
 "$batch" --skip-lines 1 "$work/batch/run1.csv" >/dev/null
 
 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside-x "$program" "$work/window"
 
-result="$work/window/run1.pda"
-if [ ! -f "$result" ]; then
-  echo "FAIL: the window wrote no result file"
-  exit 1
-fi
-case "$(head -n 1 "$result")" in
-  "$work/window/run1.csv updated on "*) ;;
-  *) echo "FAIL: first line: $(head -n 1 "$result")"; exit 1 ;;
-esac
-# the same file but for the first line, which holds the path and the time
-tail -n +2 "$result" > "$work/window.tail"
 tail -n +2 "$work/batch/run1.pda" > "$work/batch.tail"
-if ! cmp -s "$work/window.tail" "$work/batch.tail"; then
-  echo "FAIL: the window's result file differs from the batch tool's:"
-  diff "$work/window.tail" "$work/batch.tail" | head -n 20
-  exit 1
-fi
+# run1 chosen in File Open's dialog, run2 in File > Open...'s
+for run in run1 run2; do
+  result="$work/window/$run.pda"
+  if [ ! -f "$result" ]; then
+    echo "FAIL: the window wrote no result file for $run.csv"
+    exit 1
+  fi
+  case "$(head -n 1 "$result")" in
+    "$work/window/$run.csv updated on "*) ;;
+    *) echo "FAIL: first line: $(head -n 1 "$result")"; exit 1 ;;
+  esac
+  # the same file but for the first line, which holds the path and the time
+  tail -n +2 "$result" > "$work/window.tail"
+  if ! cmp -s "$work/window.tail" "$work/batch.tail"; then
+    echo "FAIL: the window's $run.pda differs from the batch tool's result file:"
+    diff "$work/window.tail" "$work/batch.tail" | head -n 20
+    exit 1
+  fi
+done
 # the charts: PNG pictures and well-formed SVG drawings with axes, units
 # and the data file's name
 python3 - "$work/window" <<'EOF_PY' || exit 1
@@ -146,4 +169,4 @@ for chart in ("load-disp", "load", "disp"):
         assert needed in texts, f"run1-{chart}.svg lacks {needed!r}: {texts[:300]}"
 print("charts: 3 PNG and 3 SVG files parse, with their axes' titles")
 EOF_PY
-echo "PASS: $(wc -l < "$result") lines, as the batch tool wrote them"
+echo "PASS: run1.pda and run2.pda: $(wc -l < "$result") lines each, as the batch tool wrote them"
