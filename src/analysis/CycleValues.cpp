@@ -277,6 +277,8 @@ void FinishReport(CycleReport& report, const CycleData& cycles, double tolerance
       SpreadOf(column([](const CycleRow& r) { return std::optional<double>(r.Duration); }));
   spreads.qd = SpreadOf(column([](const CycleRow& r) { return r.Loop.qd; }));
   spreads.kd = SpreadOf(column([](const CycleRow& r) { return r.Loop.kd; }));
+  spreads.keff = SpreadOf(column([](const CycleRow& r) { return r.Loop.Peaks.keff; }));
+  spreads.xiEff = SpreadOf(column([](const CycleRow& r) { return r.Loop.Peaks.xiEff; }));
 
   // a value away from the mean of its group by more than the tolerance flags
   // its cycle; the means are summed in cycle order, as SpreadOf sums

@@ -66,6 +66,7 @@ struct Spread {
 
 struct CycleSpreads {
   Spread keq, heq, edc, vmax, duration, qd, kd;
+  Spread keff, xiEff;  // the devices' effective stiffness and damping
 };
 
 // The points of a loop to draw it: every stride-th sample, closed by its

@@ -172,6 +172,8 @@ void WriteCycles(JsonWriter& json, const CycleReport& report) {
   WriteSpread(json, "duration", s.duration);
   WriteSpread(json, "qd", s.qd);
   WriteSpread(json, "kd", s.kd);
+  WriteSpread(json, "keff", s.keff);
+  WriteSpread(json, "xi_eff", s.xiEff);
   json.Close().OpenArray("irregular_cycles");
   for (const std::size_t cycle : report.IrregularCycles) json.Element(std::to_string(cycle));
   json.CloseArray();

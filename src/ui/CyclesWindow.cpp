@@ -375,7 +375,9 @@ void CyclesWindow::FillTables() {
                                                    {ColumnOf("heq"), &s.heq},
                                                    {ColumnOf("vmax"), &s.vmax},
                                                    {ColumnOf("qd"), &s.qd},
-                                                   {ColumnOf("kd"), &s.kd}};
+                                                   {ColumnOf("kd"), &s.kd},
+                                                   {ColumnOf("keff"), &s.keff},
+                                                   {ColumnOf("xi_eff"), &s.xiEff}};
   const std::pair<const char*, std::optional<double> Spread::*> rows[] = {{"mean", &Spread::Mean},
                                                                           {"sd", &Spread::Sd},
                                                                           {"cv", &Spread::Cv},

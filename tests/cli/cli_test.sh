@@ -122,7 +122,7 @@ devices = ["d_pos", "d_neg", "f_dpos", "f_dneg", "ksec_pos", "ksec_neg", "keff",
 row = ["cycle", "start_sample", "start_time", "samples", "duration"] + loop + ["flagged"] + devices
 assert [list(c) for c in o["cycles"]] == [row] * o["CycleCount"], o["cycles"][0]
 assert list(o["average_cycle"]) == loop + devices
-assert list(o["spread"]) == ["keq", "heq", "edc", "vmax", "duration", "qd", "kd"]
+assert list(o["spread"]) == ["keq", "heq", "edc", "vmax", "duration", "qd", "kd", "keff", "xi_eff"]
 assert all(list(v) == ["mean", "sd", "cv", "min", "max"] for v in o["spread"].values())
 # the average cycle's indices are the run's, digit for digit
 assert o["average_cycle"]["keq"] == o["keq"] == float(o["text"]["keq"])

@@ -18,7 +18,7 @@ import reference_analysis  # noqa: E402
 from reference_analysis import f32, gen  # noqa: E402
 
 NULL = 'null'
-SPREAD_KEYS = ('keq', 'heq', 'edc', 'vmax', 'duration', 'qd', 'kd')
+SPREAD_KEYS = ('keq', 'heq', 'edc', 'vmax', 'duration', 'qd', 'kd', 'keff', 'xi_eff')
 LOOP_KEYS = ('load_max', 'load_min', 'disp_max', 'disp_min', 'keq', 'edc', 'heq', 'vmax', 'qd', 'kd',
              'd_pos', 'd_neg', 'f_dpos', 'f_dneg', 'ksec_pos', 'ksec_neg', 'keff', 'xi_eff')
 SINGLE_KEYS = ('keq', 'heq', 'vmax')
