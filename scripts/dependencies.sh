@@ -4,7 +4,7 @@
 # What building and running the program needs.
 HYSTREL_BUILD_PACKAGES=(
   g++ make cmake
-  qt6-base-dev qt6-svg-dev libgl-dev libcli11-dev nlohmann-json3-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libcli11-dev nlohmann-json3-dev libtomlplusplus-dev
   fonts-ipafont-gothic fonts-liberation2
 )
 

@@ -3,6 +3,7 @@
 #   common <- files (the POSIX file code: reading, the safe replacement)
 #   common, files <- charts (the chart layers, the surface, the run drawing)
 #   common, files, charts <- analysis (the stages and the run, which draws)
+#   common, files, charts, analysis <- signoff (criteria, verdicts, lots)
 # and nothing in the core includes the window, the batch tool or Qt. The Qt
 # drawing (charts/qt) includes only common, files and charts.
 # Usage: core_dependencies.sh SOURCE_DIR (the project's src folder)
@@ -29,14 +30,15 @@ forbid() {
   fi
 }
 
-forbid common 'files|analysis|charts|ui|cli' "common depends on nothing of the program"
-forbid files 'analysis|charts|ui|cli' "the file code depends only on common"
-forbid charts 'analysis|ui|cli' "the chart layers do not depend on the analysis or the hosts"
-forbid charts/qt 'analysis|ui|cli' "the Qt drawing includes only common, files and charts"
-forbid analysis 'ui|cli|charts/qt' "the analysis does not depend on its hosts or on Qt drawing"
+forbid common 'files|analysis|charts|signoff|ui|cli' "common depends on nothing of the program"
+forbid files 'analysis|charts|signoff|ui|cli' "the file code depends only on common"
+forbid charts 'analysis|signoff|ui|cli' "the chart layers do not depend on the analysis or the hosts"
+forbid charts/qt 'analysis|signoff|ui|cli' "the Qt drawing includes only common, files and charts"
+forbid analysis 'signoff|ui|cli|charts/qt' "the analysis does not depend on its hosts, the sign-off or Qt drawing"
+forbid signoff 'ui|cli|charts/qt' "the sign-off does not depend on its hosts or on Qt drawing"
 
 qt=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$src/common" "$src/files" \
-  "$src/analysis" "$src/charts" --include='*.h' --include='*.cpp' --exclude-dir=qt)
+  "$src/analysis" "$src/charts" "$src/signoff" --include='*.h' --include='*.cpp' --exclude-dir=qt)
 if [ -n "$qt" ]; then
   echo "FAIL: the core includes Qt:"
   echo "$qt"
