@@ -13,7 +13,8 @@ HYSTREL_BUILD_PACKAGES=(
 # fault injection tools (strace; chattr; mount, unshare, prlimit), the one
 # clang-format version that scripts/check_format.sh checks with, clang with
 # libFuzzer for the fuzz targets' regression tests, and the validators of the
-# installed desktop entry and AppStream metadata.
+# installed desktop entry and AppStream metadata, and GNU parallel, which
+# runs the files of a lot on several jobs as a lab would on several machines.
 HYSTREL_TEST_PACKAGES=(
   libgtest-dev python3
   xvfb xauth xdotool
@@ -21,6 +22,7 @@ HYSTREL_TEST_PACKAGES=(
   clang-format-14
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream man-db
+  parallel
 )
 
 # Installs those of the given packages that are not installed yet.

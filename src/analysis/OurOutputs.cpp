@@ -117,6 +117,10 @@ const char* OutputKindName(OutputKind kind) {
       return "backbone table";
     case OutputKind::Chart:
       return "chart";
+    case OutputKind::CriteriaTable:
+      return "criteria table";
+    case OutputKind::LotTable:
+      return "lot table";
   }
   return "";
 }
@@ -134,8 +138,15 @@ bool IsOurOutput(OutputKind kind, const std::string& path) {
       return IsTable(head, BackboneCsv(LevelReport{}, {}));
     case OutputKind::Chart:
       return IsChartFile(head);
+    case OutputKind::CriteriaTable:
+    case OutputKind::LotTable:
+      break;
   }
   return false;
+}
+
+bool IsTableWithHeading(const std::string& path, std::string_view heading) {
+  return IsTable(HeadOf(path), std::string(heading));
 }
 
 }  // namespace hystrel

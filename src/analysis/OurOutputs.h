@@ -1,11 +1,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace hystrel {
 
 // The kinds of file a run writes beside its data file or into a folder.
-enum class OutputKind { Result, CycleTable, LevelTable, Backbone, Chart };
+// The criteria table and the lot table are the batch tool's, which knows
+// them by their headings (IsTableWithHeading).
+enum class OutputKind { Result, CycleTable, LevelTable, Backbone, Chart, CriteriaTable, LotTable };
 
 // How a message names a kind: "result file", "cycle table", ...
 const char* OutputKindName(OutputKind kind);
@@ -15,7 +18,11 @@ const char* OutputKindName(OutputKind kind);
 // heading line (whatever its units), a chart by the mark that the chart
 // files carry. Anything else, and anything that cannot be read, is not.
 // Reads at most the first few kilobytes of a regular file; never waits on a
-// FIFO or a device.
+// FIFO or a device. The batch tool's own tables are not recognised here.
 bool IsOurOutput(OutputKind kind, const std::string& path);
+
+// Whether the file at `path` is a table whose heading line, without its
+// units, is `heading`; read as IsOurOutput reads.
+bool IsTableWithHeading(const std::string& path, std::string_view heading);
 
 }  // namespace hystrel

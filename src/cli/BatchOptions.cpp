@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 
+#include "CriteriaOptions.h"
 #include "common/Coefficients.h"
 #include "common/FieldDelimiterNames.h"
 #include "common/NumericValue.h"
@@ -188,6 +189,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
   app.add_option("--jobs", options.Jobs, "Files analysed at once (default: one per core)")
       ->transform(WholeNumberFrom(1, 1024))
       ->type_name("N");
+  std::string criteriaPath;
+  AddCriteriaOptions(app, options, criteriaPath);
   // FILE is checked after the parse, so that an unknown option is named
   // before a missing file is
   app.add_option("FILE", options.Files, "Data files (at least one)");
@@ -200,6 +203,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
       throw CLI::ValidationError("--decimal-comma",
                                  "a decimal comma needs --delimiter semicolon, tab or space");
     }
+    CheckCriteriaOptions(criteriaPath, options);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, out, err);
     parsed.ExitStatus = status == 0 ? 0 : kUsageExitStatus;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "common/AnalysisSettings.h"
+#include "signoff/CriteriaFile.h"
 
 namespace hystrel {
 
@@ -17,10 +19,16 @@ struct BatchOptions {
   unsigned Jobs = 0;         // 0: one per core
   std::string ChartsFolder;  // where the charts of each file go as PNG and SVG; empty: none
   std::vector<std::string> Files;
+  // --criteria: the file read and checked before any data file is read
+  std::shared_ptr<const CriteriaSet> Criteria;
+  std::string LotPath;    // --lot: the lot table; empty: no lot is judged
+  bool FromJson = false;  // --from-json: the files are JSON lines of earlier runs
 };
 
 // Exit status of the tool for a wrong command line.
 inline constexpr int kUsageExitStatus = 2;
+// Exit status when every file was analysed and a criterion or a lot failed.
+inline constexpr int kCriteriaFailedExitStatus = 3;
 
 // Parses the command line. Returns the options, or the exit status when the
 // tool must stop at once (--help and --version print and give 0; a usage

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include "CriteriaReport.h"
+#include "LotRun.h"
 #include "analysis/CycleTable.h"
 #include "analysis/LevelTable.h"
 #include "charts/ChartNames.h"
@@ -73,6 +75,9 @@ std::vector<PlannedOutput> OutputsOf(const std::string& dataFile, const BatchOpt
     outputs.push_back({OutputKind::LevelTable, LevelTablePathFor(result)});
     outputs.push_back({OutputKind::Backbone, BackbonePathFor(result)});
   }
+  if (options.Criteria && !options.Criteria->Criteria.empty() && !options.Json) {
+    outputs.push_back({OutputKind::CriteriaTable, CriteriaTablePathFor(result)});
+  }
   if (!options.ChartsFolder.empty()) {
     const std::string stem = ChartFileStem(dataFile);
     for (const ChartKind chart : kChartKinds) {
@@ -122,7 +127,7 @@ BatchPlan PlanBatch(const BatchOptions& options) {
         if (output.Kind != OutputKind::Result && own.Action == FileAction::Analyse) {
           own = {FileAction::Refuse, OwnDataMessage(output)};
         }
-      } else if (IsOurOutput(output.Kind, files[j])) {
+      } else if (IsOurBatchOutput(output.Kind, files[j])) {
         if (plan.Files[j].Action != FileAction::Skip) {
           plan.Files[j] = {FileAction::Skip, std::string("skipped, it is the ") +
                                                  OutputKindName(output.Kind) + " of " + files[k]};
@@ -131,6 +136,10 @@ BatchPlan PlanBatch(const BatchOptions& options) {
         own = {FileAction::Refuse, OtherDataMessage(output, files[j])};
       }
     }
+  }
+
+  if (!options.LotPath.empty()) {
+    plan.LotRefusal = PlanLotTable(options, dataIdentities, outputs, identities, plan.Files);
   }
 
   // Outputs that an earlier file of the batch writes too.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct BatchPlan {
   // the data files that no output of the batch may land on: all but those
   // skipped as outputs of an earlier run
   KeptFiles DataFiles;
+  // why the lot table of --lot cannot be written (then nothing is analysed)
+  std::optional<std::string> LotRefusal;
 };
 
 // Looks at every data file the batch names and every output it would write
@@ -46,6 +49,7 @@ struct BatchPlan {
 // - A file whose output is an output of an earlier file of the batch (the
 //   same result file, the same chart names) is refused: the second would
 //   silently replace the first.
+// - The lot table of --lot is looked at as PlanLotTable says.
 BatchPlan PlanBatch(const BatchOptions& options);
 
 }  // namespace hystrel

@@ -6,7 +6,9 @@
 
 #include "BatchPlan.h"
 #include "BatchView.h"
+#include "CriteriaReport.h"
 #include "JsonReport.h"
+#include "LotRun.h"
 #include "analysis/CycleTable.h"
 #include "analysis/LevelTable.h"
 #include "common/NumberText.h"
@@ -96,13 +98,15 @@ std::optional<RunOutcome> RefuseUnwritableOutputs(const std::string& path,
 }  // namespace
 
 RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
-                       const ChartModule* charts) {
+                       const ChartModule* charts, std::optional<RunJudgement>* judged) {
   if (auto refused = RefuseUnwritableOutputs(path, options)) return std::move(*refused);
   AnalysisSettings settings = options.Settings;
   settings.InputPath = path;
   // what only the tables show is measured only when they are asked for
-  settings.MeasureEveryCycle = options.Cycles;
-  settings.FindLevels = options.Levels;
+  // (the criteria judge every cycle, some the cycles of a level)
+  const CriteriaSet* criteria = options.Criteria.get();
+  settings.MeasureEveryCycle = options.Cycles || criteria != nullptr;
+  settings.FindLevels = options.Levels || (criteria != nullptr && criteria->NeedsLevels());
   const std::unique_ptr<RunChartWriter> writer = charts != nullptr ? charts->NewWriter() : nullptr;
   BatchView view;
   RunOutcome outcome = AnalysisRun(std::move(settings), view).Run();
@@ -125,6 +129,11 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
                         ". Check that the folder can be written to and that the disk is not full.";
     }
   }
+  const bool judging = outcome.Completed && criteria != nullptr && !criteria->Criteria.empty();
+  if (judging && judged != nullptr) {
+    *judged =
+        JudgeRun(*criteria, CyclesOf(outcome.Cycles, outcome.Levels ? &*outcome.Levels : nullptr));
+  }
   if (!outcome.Completed || options.Json) return outcome;
   const std::vector<KeptFile> kept = KeptFilesOf(path, options);
   if (options.Cycles) {
@@ -137,6 +146,10 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
     WriteTable(outcome, "backbone", BackbonePathFor(outcome.OutputPath),
                BackboneCsv(*outcome.Levels, outcome.Units), kept);
   }
+  if (judging && judged != nullptr && *judged) {
+    WriteTable(outcome, "criteria table", CriteriaTablePathFor(outcome.OutputPath),
+               CriteriaTableCsv(*criteria, **judged), kept);
+  }
   return outcome;
 }
 
@@ -146,7 +159,7 @@ namespace {
 // memory left for the tables it writes, say) becomes this file's failed
 // outcome instead of ending the whole batch.
 RunOutcome AnalyseFileGuarded(const std::string& path, const BatchOptions& options,
-                              const ChartModule* charts) {
+                              const ChartModule* charts, std::optional<RunJudgement>& judged) {
   const auto failed = [&](const std::string& message, std::optional<int> number) {
     RunOutcome outcome;
     outcome.InputPath = path;
@@ -155,7 +168,7 @@ RunOutcome AnalyseFileGuarded(const std::string& path, const BatchOptions& optio
     return outcome;
   };
   try {
-    return AnalyseFile(path, options, charts);
+    return AnalyseFile(path, options, charts, &judged);
   } catch (const std::bad_alloc&) {
     return failed(kOutOfMemoryMessage, error_number::kOutOfMemory);
   } catch (const std::exception& failure) {
@@ -211,6 +224,10 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
   // Every output of the batch is known before any file is analysed: none
   // lands on a data file, and no two jobs ever write the same file.
   const BatchPlan plan = PlanBatch(options);
+  if (plan.LotRefusal) {
+    err << "hystrel-cli: " << EscapedControls(*plan.LotRefusal) << '\n';
+    return 1;
+  }
   for (std::size_t k = 0; k < fileCount; ++k) {
     if (plan.Files[k].Action == FileAction::Refuse) {
       outcomes[k] = PlannedRefusal(options.Files[k], plan.Files[k].Note);
@@ -223,11 +240,17 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
   // files analysed at once share the cores, unless --threads says otherwise
   BatchOptions shared = options;
   if (shared.Settings.Threads == 0) shared.Settings.Threads = std::max(1u, cores / jobs);
-  shared.Settings.KeptDataFiles = plan.DataFiles;
+  // the criteria file is kept from every output as the data files are
+  std::vector<KeptFile> kept = KeptCriteriaFile(options);
+  if (plan.DataFiles) kept.insert(kept.begin(), plan.DataFiles->begin(), plan.DataFiles->end());
+  shared.Settings.KeptDataFiles = std::make_shared<const std::vector<KeptFile>>(kept);
+  std::vector<std::optional<RunJudgement>> judged(fileCount);
   const auto analyse = [&](std::size_t k) {
     if (plan.Files[k].Action != FileAction::Analyse) return;
-    outcomes[k] = AnalyseFileGuarded(options.Files[k], shared, charts);
+    outcomes[k] = AnalyseFileGuarded(options.Files[k], shared, charts, judged[k]);
   };
+  std::vector<DeviceRecord> devices;  // with --lot, every file but those skipped
+  bool criteriaFailed = false;
 
   // Reports follow the order of the arguments, each as soon as it and all
   // before it are done.
@@ -240,8 +263,21 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
     // (taken out, so that a reported file's outcome is freed at once)
     const RunOutcome outcome = std::move(outcomes[k]);
     // without --json a failure goes to err only, so out holds just results
-    if (outcome.Completed || options.Json)
-      out << ReportLine(outcome, options) << '\n' << std::flush;
+    const std::optional<RunJudgement> judgement = std::move(judged[k]);
+    if (outcome.Completed || options.Json) {
+      std::string line = ReportLine(outcome, options);
+      if (judgement) {
+        criteriaFailed = criteriaFailed || judgement->Result == Verdict::Fail;
+        if (options.Json) {
+          line = WithCriteria(std::move(line), *options.Criteria, *judgement);
+        } else {
+          line += '\n' + CriteriaSummaryLine(outcome.InputPath, *options.Criteria, *judgement,
+                                             CriteriaTablePathFor(outcome.OutputPath));
+        }
+      }
+      out << line << '\n' << std::flush;
+    }
+    if (!options.LotPath.empty()) devices.push_back(DeviceRecordOf(outcome, *options.Criteria));
     const std::string name = ShellQuoted(outcome.InputPath);
     // what the run saw in the record, of a failed run too
     if (!options.Json) {
@@ -260,6 +296,11 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
     }
   };
   ForEachInOrder(fileCount, jobs, analyse, report);
+  if (!options.LotPath.empty()) {
+    const int lot = FinishLot(options, devices, kept, out, err);
+    if (lot == 1 || status == 0) status = std::max(status, lot);
+  }
+  if (status == 0 && criteriaFailed) status = kCriteriaFailedExitStatus;
   return status;
 }
 

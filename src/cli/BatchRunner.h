@@ -1,20 +1,25 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "BatchOptions.h"
 #include "ChartModule.h"
 #include "analysis/AnalysisRun.h"
+#include "signoff/CriteriaCheck.h"
 
 namespace hystrel {
 
 // Runs one file exactly as Start does in the window, with the batch view;
 // with --cycles and without --json, writes the cycle table beside the result;
 // with a chart module (--charts), draws the charts and writes them into the
-// chart folder once the run has finished.
+// chart folder once the run has finished. With --criteria, judges the run
+// into `judged` and without --json writes the criteria table beside the
+// result.
 RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
-                       const ChartModule* charts = nullptr);
+                       const ChartModule* charts = nullptr,
+                       std::optional<RunJudgement>* judged = nullptr);
 
 // The report line of one file (without a line end): the plain summary or
 // the JSON object.
@@ -27,8 +32,11 @@ std::string SkipLine(const std::string& path, const std::string& note, const Bat
 
 // Analyses every file of the options, up to options.Jobs at once, and
 // reports them in the order given: a finished file's line (or with --json
-// every file's object) on out, and "FILE: message" for a failed file on err. Returns 0 when every
-// file succeeded, else 1.
+// every file's object) on out, and "FILE: message" for a failed file on err.
+// With --criteria, each file's criteria follow its line (or join its
+// object), and with --lot the lot follows the files. Returns 0 when every
+// file succeeded, else 1; 3 when every file succeeded and a criterion or the
+// lot failed.
 int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
              const ChartModule* charts = nullptr);
 

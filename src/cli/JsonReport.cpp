@@ -9,7 +9,6 @@
 #include "common/UnitText.h"
 
 namespace hystrel {
-namespace {
 
 // A string as JSON. The well-formed UTF-8 of it goes through the JSON
 // library, which escapes it. A path need not be UTF-8, and replacing what is
@@ -52,6 +51,8 @@ std::string JsonString(std::string_view text) {
   json += '"';
   return json;
 }
+
+namespace {
 
 // Writes one JSON object. Strings are written by JsonString; numbers as their
 // text forms, digit for digit, which the library's own double printing would

@@ -1,10 +1,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "analysis/AnalysisRun.h"
 
 namespace hystrel {
+
+// A text as a JSON string: its well-formed UTF-8 as it is, each byte that is
+// part of no well-formed character as the lone surrogate \udcXX (as Python's
+// os.fsdecode reads such a name), DEL and the C1 controls escaped.
+std::string JsonString(std::string_view text);
 
 // The JSON object of one file, on one line. Numbers are JSON numbers written
 // with exactly the digits of their text forms (7 significant digits for the

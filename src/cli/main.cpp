@@ -5,6 +5,7 @@
 
 #include "BatchOptions.h"
 #include "BatchRunner.h"
+#include "LotRun.h"
 #include "common/LargeBlock.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
   const hystrel::ParsedCommandLine parsed =
       hystrel::ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (!parsed.Options) return parsed.ExitStatus;
+  // a lot judged from earlier runs' JSON lines analyses nothing
+  if (parsed.Options->FromJson) {
+    return hystrel::RunLotFromJson(*parsed.Options, std::cout, std::cerr);
+  }
   // Qt is loaded and started only for the charts
   std::unique_ptr<hystrel::ChartModule> charts;
   if (!parsed.Options->ChartsFolder.empty()) {
