@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and runs what was installed: both
-# programs answer --version (the window without a display), and the desktop
-# entry, the icon, the AppStream metadata and the man page are in place and
-# pass their validators.
+# programs answer --version (the window without a display), the batch tool
+# reads the installed criteria files, and the desktop entry, the icon, the
+# AppStream metadata and the man page are in place and pass their validators.
 # Usage: install_test.sh BUILD_DIR
 set -uo pipefail
 build=$1
@@ -28,6 +28,21 @@ done >>"$data/run.csv"
 "$prefix/bin/hystrel-cli" --skip-lines 1 --charts "$data" "$data/run.csv" >/dev/null ||
   fail "hystrel-cli --charts"
 [ -s "$data/run-load-disp.svg" ] || fail "the installed tool wrote no charts"
+# the criteria files, and the installed tool reads each of them
+for name in ntc2018-linear-devices ntc2018-nonlinear-devices ntc2018-viscous-dampers \
+            example-stability; do
+  file=$prefix/share/hystrel/criteria/$name.toml
+  [ -s "$file" ] || { fail "$name.toml was not installed"; continue; }
+  lot=()  # the example judges a lot too
+  [ "$name" = example-stability ] && lot=(--lot "$data/lot.csv")
+  "$prefix/bin/hystrel-cli" --skip-lines 1 --criteria "$file" "${lot[@]}" "$data/run.csv" \
+    >/dev/null 2>&1
+  status=$?
+  # 2 would be a file the tool cannot use; the criteria may pass or fail
+  { [ "$status" -eq 0 ] || [ "$status" -eq 3 ]; } && [ -s "$data/run-criteria.csv" ] ||
+    fail "hystrel-cli --criteria $name.toml (status $status)"
+  rm -f "$data/run-criteria.csv"
+done
 desktop-file-validate "$prefix/share/applications/hystrel.desktop" || fail "the desktop entry"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.hystrel.Hystrel.metainfo.xml" \
   >/dev/null || fail "the AppStream metadata"
