@@ -266,7 +266,7 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
     const std::optional<RunJudgement> judgement = std::move(judged[k]);
     if (outcome.Completed || options.Json) {
       std::string line = ReportLine(outcome, options);
-      if (judgement) {
+      if (judgement && outcome.Completed) {
         criteriaFailed = criteriaFailed || judgement->Result == Verdict::Fail;
         if (options.Json) {
           line = WithCriteria(std::move(line), *options.Criteria, *judgement);
