@@ -90,8 +90,6 @@ class TableReader {
     }
   }
 
-  bool Has(std::string_view key) const { return table_.contains(key); }
-
   toml::source_position Where(std::string_view key) const {
     const toml::node* node = table_.get(key);
     return node != nullptr ? node->source().begin : table_.source().begin;
