@@ -23,6 +23,7 @@
 #include "charts/ChartNames.h"
 #include "common/NumberText.h"
 #include "ui/ChartExport.h"
+#include "ui/CriteriaView.h"
 #include "ui/LevelsView.h"
 #include "ui/MessageBox.h"
 #include "ui/PlotWidget.h"
@@ -59,9 +60,6 @@ double KeyOf(std::optional<T> value) {
 // nothing.
 std::string Shown(std::optional<double> value) {
   return value ? ShownText(*value) : std::string();
-}
-std::string Shown(std::optional<float> value) {
-  return ValueText(value);  // a single-precision value has 7 digits already
 }
 
 // The values of a loop in the table's column order: the run's own (from
@@ -233,6 +231,8 @@ CyclesWindow::CyclesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   tabs_->setObjectName(QStringLiteral("cyclesTabs"));
   tabs_->addTab(cyclesPage, QStringLiteral("Cycles"));
   tabs_->addTab(levelsView_, QStringLiteral("Levels"));
+  criteriaView_ = new CriteriaView(this);
+  tabs_->addTab(criteriaView_, QStringLiteral("Criteria"));
   auto* page = new QVBoxLayout(this);
   page->addWidget(heading_);
   page->addWidget(warnings_);
@@ -295,6 +295,8 @@ void CyclesWindow::ShowOutcome(RunOutcome outcome, const UnitLabels& units) {
   copyButton_->setEnabled(outcome_.has_value());
   saveButton_->setEnabled(outcome_.has_value());
   exportButton_->setEnabled(outcome_.has_value());
+  // the criteria judge the run at once: the status bar gives their verdict
+  criteriaView_->ShowOutcome(outcome_ ? &*outcome_ : nullptr, units_);
   // a hidden window fills its tables and charts when it is shown: a run of
   // ten thousand cycles need not wait for tables nobody looks at
   stale_ = true;

@@ -20,6 +20,7 @@ class PlotWidget;
 
 namespace hystrel::ui {
 
+class CriteriaView;
 class LevelsView;
 
 // The Cycles window: every cycle of the last finished run beside the
@@ -45,6 +46,7 @@ class CyclesWindow final : public QWidget {
   // The cycle whose loop is drawn over the average (0: none).
   std::size_t HighlightedCycle() const { return highlighted_; }
   LevelsView& Levels() const { return *levelsView_; }
+  CriteriaView& Criteria() const { return *criteriaView_; }
   // Writes the cycle table as CSV; false with the reason when it cannot.
   bool SaveTable(const QString& path, QString& error) const;
   // The table as tab-separated text, as Copy puts it on the clipboard.
@@ -88,6 +90,7 @@ class CyclesWindow final : public QWidget {
   std::array<PlotWidget*, 3> trendCharts_{};  // keq, heq, edc
   QTabWidget* tabs_;
   LevelsView* levelsView_;
+  CriteriaView* criteriaView_;
 };
 
 }  // namespace hystrel::ui

@@ -26,6 +26,7 @@
 #include "files/RuntimeError.h"
 #include "ui/ChartExport.h"
 #include "ui/ChartWidget.h"
+#include "ui/CriteriaView.h"
 #include "ui/CyclesWindow.h"
 #include "ui/DataFileDialog.h"
 #include "ui/FormBuilder.h"
@@ -109,6 +110,13 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<QSettings> store) : QWid
   statusBar_ = new RunStatusBar(this);
   layout->addWidget(statusBar_);
   connect(statusBar_, &RunStatusBar::WarningsClicked, this, &MainWindow::ShowCycles);
+  // the verdict of the criteria in use, after each run and when another
+  // criteria file is chosen
+  CriteriaView& criteria = cyclesWindow_->Criteria();
+  connect(&criteria, &CriteriaView::VerdictChanged, this, [this, &criteria] {
+    statusBar_->ShowVerdict(criteria.VerdictText(), criteria.VerdictColour());
+  });
+  connect(&criteria, &CriteriaView::FileChanged, this, &MainWindow::Remember);
   connect(fileOpenButton_, &QPushButton::clicked, this, &MainWindow::OnFileOpen);
   connect(startButton_, &QPushButton::clicked, this, &MainWindow::OnStart);
   connect(exitButton_, &QPushButton::clicked, this, &MainWindow::OnExit);
@@ -257,6 +265,11 @@ void MainWindow::Recall() {
   if (memory.Position) MoveWithinReach(*this, *memory.Position);
   settings_.Format = memory.Format;
   settings_.Units = memory.Units;
+  // a remembered criteria file that can no longer be read is left out, as
+  // every other value that no longer fits
+  QString unusable;
+  if (!memory.CriteriaFile.isEmpty())
+    cyclesWindow_->Criteria().UseFile(memory.CriteriaFile, unusable);
 }
 
 void MainWindow::Remember() {
@@ -270,6 +283,7 @@ void MainWindow::Remember() {
   memory.Position = pos();
   memory.Format = settings_.Format;
   memory.Units = settings_.Units;
+  memory.CriteriaFile = cyclesWindow_->Criteria().FilePath();
   memory_->Write(memory);
 }
 

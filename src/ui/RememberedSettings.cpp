@@ -16,6 +16,7 @@ namespace {
 const QString kBoxes = QStringLiteral("boxes");
 const QString kFolder = QStringLiteral("folder");
 const QString kDataFolder = QStringLiteral("dataFolder");
+const QString kCriteriaFile = QStringLiteral("criteriaFile");
 const QString kRecent = QStringLiteral("recentFiles");
 const QString kPosition = QStringLiteral("position");
 const QString kDelimiter = QStringLiteral("format/delimiter");
@@ -93,6 +94,8 @@ WindowMemory RememberedSettings::Read() const {
   if (!folder.isEmpty() && QDir(folder).exists()) memory.Folder = folder;
   const QString dataFolder = store_->value(kDataFolder).toString();
   if (!dataFolder.isEmpty() && QDir(dataFolder).exists()) memory.DataFolder = dataFolder;
+  const QString criteria = store_->value(kCriteriaFile).toString();
+  if (!criteria.isEmpty() && QFileInfo(criteria).isFile()) memory.CriteriaFile = criteria;
   QStringList recent;
   for (const QString& file : store_->value(kRecent).toStringList()) {
     if (QFileInfo(file).isFile()) recent << file;
@@ -120,6 +123,7 @@ void RememberedSettings::Write(const WindowMemory& memory) {
   store_->endGroup();
   store_->setValue(kFolder, memory.Folder);
   store_->setValue(kDataFolder, memory.DataFolder);
+  store_->setValue(kCriteriaFile, memory.CriteriaFile);
   store_->setValue(kRecent, memory.RecentFiles);
   if (memory.Position) store_->setValue(kPosition, *memory.Position);
   store_->setValue(kDelimiter,

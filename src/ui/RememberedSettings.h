@@ -23,6 +23,7 @@ struct WindowMemory {
   std::vector<std::pair<QString, QString>> Boxes;
   QString Folder;
   QString DataFolder;
+  QString CriteriaFile;     // the acceptance criteria in use (empty: none)
   QStringList RecentFiles;  // the latest first, each file once
   std::optional<QPoint> Position;
   TextFormat Format;  // how data files are read

@@ -9,10 +9,15 @@
 namespace hystrel::ui {
 
 RunStatusBar::RunStatusBar(QWidget* parent)
-    : QWidget(parent), text_(new QLabel(this)), warnings_(new QPushButton(this)) {
+    : QWidget(parent),
+      text_(new QLabel(this)),
+      verdict_(new QLabel(this)),
+      warnings_(new QPushButton(this)) {
   setObjectName(QStringLiteral("statusBar"));
   setFixedHeight(kStatusBarHeight);
   text_->setObjectName(QStringLiteral("statusText"));
+  verdict_->setObjectName(QStringLiteral("statusVerdict"));
+  verdict_->hide();
   warnings_->setObjectName(QStringLiteral("statusWarnings"));
   warnings_->setFlat(true);
   warnings_->setCursor(Qt::PointingHandCursor);
@@ -26,17 +31,22 @@ RunStatusBar::RunStatusBar(QWidget* parent)
   layout->setContentsMargins(6, 0, 6, 0);
   layout->setSpacing(12);
   layout->addWidget(text_);
+  layout->addWidget(verdict_);
   layout->addWidget(warnings_, 1);
   connect(warnings_, &QPushButton::clicked, this, &RunStatusBar::WarningsClicked);
 }
 
 void RunStatusBar::ShowSettings(const AnalysisSettings& settings) {
   text_->setText(QString::fromStdString(ReadingSettingsText(settings)));
+  verdict_->clear();
+  verdict_->hide();
   ShowWarnings({});
 }
 
 void RunStatusBar::ShowNoFile() {
   text_->setText(QStringLiteral("Choose a data file first: File > Open... (Ctrl+O) or File Open."));
+  verdict_->clear();
+  verdict_->hide();
   ShowWarnings({});
 }
 
@@ -46,6 +56,7 @@ void RunStatusBar::ShowOutcome(const RunOutcome& outcome) {
 }
 
 void RunStatusBar::ShowWarnings(const std::vector<RunWarning>& warnings) {
+  if (&warnings != &warningsShown_) warningsShown_ = warnings;
   if (warnings.empty()) {
     warnings_->hide();
     warnings_->setText(QString());
@@ -56,10 +67,23 @@ void RunStatusBar::ShowWarnings(const std::vector<RunWarning>& warnings) {
   const QString full = count + QString::fromStdString(warnings.front().Text);
   // the first warning as far as the bar holds it; the Cycles window has all
   const QFontMetrics metrics(warnings_->font());
-  const int room = std::max(120, width() - text_->sizeHint().width() - 40);
+  const int verdict = verdict_->isVisible() ? verdict_->sizeHint().width() + 12 : 0;
+  const int room = std::max(120, width() - text_->sizeHint().width() - verdict - 40);
   warnings_->setText(metrics.elidedText(full, Qt::ElideRight, room));
   warnings_->setToolTip(full + QStringLiteral("\n\nClick, or Ctrl+Shift+L: the Cycles window"));
   warnings_->show();
+}
+
+void RunStatusBar::ShowVerdict(const QString& text, const QColor& colour) {
+  verdict_->setText(text);
+  verdict_->setStyleSheet(
+      QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(colour.name()));
+  verdict_->setVisible(!text.isEmpty());
+  ShowWarnings(warningsShown_);  // in the room the verdict leaves
+}
+
+QString RunStatusBar::VerdictText() const {
+  return verdict_->text();
 }
 
 QString RunStatusBar::Text() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include "analysis/AnalysisRun.h"
@@ -28,9 +29,13 @@ class RunStatusBar final : public QWidget {
   // Start found no data file: the bar says to choose one.
   void ShowNoFile();
   void ShowOutcome(const RunOutcome& outcome);
+  // The run's verdict by the acceptance criteria in use, in its colour;
+  // an empty text hides it.
+  void ShowVerdict(const QString& text, const QColor& colour);
 
   QString Text() const;
   QString WarningsText() const;
+  QString VerdictText() const;
 
  signals:
   void WarningsClicked();
@@ -39,7 +44,9 @@ class RunStatusBar final : public QWidget {
   void ShowWarnings(const std::vector<RunWarning>& warnings);
 
   QLabel* text_;
+  QLabel* verdict_;
   QPushButton* warnings_;
+  std::vector<RunWarning> warningsShown_;
 };
 
 }  // namespace hystrel::ui

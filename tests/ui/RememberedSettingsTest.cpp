@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include "UiDriving.h"
 #include "WindowDriver.h"
 #include "support/TempDir.h"
+#include "ui/CriteriaView.h"
 #include "ui/MainWindow.h"
 #include "ui/SettingsDialog.h"
 
@@ -156,6 +158,30 @@ TEST_F(RememberedWindowTest, BoxesFoldersAndRecentFilesComeBackAfterARestart) {
   EXPECT_EQ(Box(*window, "Text7")->text(), "1");
   EXPECT_EQ(window->Settings().Format, TextFormat{});
   EXPECT_EQ(window->Settings().Units, UnitLabels{});
+}
+
+TEST_F(RememberedWindowTest, TheCriteriaFileComesBackAndTheStatusBarGivesTheRunsVerdict) {
+  const std::string data = dir.Write("run1.csv", ReadFile(HYSTREL_UI_FIXTURES "/cycles.csv"));
+  const QString criteria = QString::fromStdString(
+      dir.Write("check.toml",
+                "title = \"Window check\"\n[[criterion]]\nname = \"positive keff\"\nquantity = "
+                "\"keff\"\nmin = 0.0\n"));
+  {
+    auto window = Start();
+    QString error;
+    ASSERT_TRUE(window->findChild<CriteriaView*>()->UseFile(criteria, error));
+    window->close();
+  }
+  auto window = Start();
+  EXPECT_EQ(window->findChild<CriteriaView*>()->FilePath(), criteria);
+  RunThroughWindow(*window, QString::fromStdString(data), 1);
+  auto* verdict = window->findChild<QLabel*>("statusVerdict");
+  EXPECT_EQ(verdict->text(), "criteria: pass (Window check)");
+  EXPECT_TRUE(verdict->isVisible());
+  // with no criteria the verdict goes at once
+  QString error;
+  window->findChild<CriteriaView*>()->UseFile(QString(), error);
+  EXPECT_FALSE(verdict->isVisible());
 }
 
 TEST_F(RememberedWindowTest, WhatNoLongerFitsFallsBackToTheDefault) {
