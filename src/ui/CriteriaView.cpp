@@ -212,11 +212,16 @@ std::optional<Verdict> CriteriaView::RunVerdict() const {
 
 QString CriteriaView::VerdictText() const {
   if (!judgement_) return {};
-  QString text = QStringLiteral("criteria: %1").arg(VerdictLabel(judgement_->Result));
-  if (criteria_ && criteria_->Title) {
-    text += QStringLiteral(" (%1)").arg(QString::fromStdString(*criteria_->Title));
-  }
-  return text;
+  return QStringLiteral("criteria: %1").arg(VerdictLabel(judgement_->Result));
+}
+
+QString CriteriaView::VerdictSource() const {
+  if (!judgement_ || !criteria_) return {};
+  QStringList source;
+  if (criteria_->Title) source << QString::fromStdString(*criteria_->Title);
+  if (criteria_->Standard) source << QString::fromStdString(*criteria_->Standard);
+  source << path_;
+  return source.join(QStringLiteral("\n"));
 }
 
 QColor CriteriaView::VerdictColour() const {
@@ -286,7 +291,9 @@ void CriteriaView::ShowCriterion(int row) {
   const QString quantity = QString::fromLatin1(criterion.Quantity->Name);
   const std::string unit = UnitOf(criterion.Quantity->Unit, units_);
   chart_->SetTitles(
-      QStringLiteral("%1 of each cycle, the reference (blue) and the limits").arg(quantity),
+      (criterion.Against ? QStringLiteral("%1 of each cycle, its reference (blue) and limits")
+                         : QStringLiteral("%1 of each cycle and its bounds"))
+          .arg(quantity),
       QStringLiteral("Cycle"),
       unit.empty() ? quantity
                    : QStringLiteral("%1 [%2]").arg(quantity, QString::fromStdString(unit)));

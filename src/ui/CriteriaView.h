@@ -46,9 +46,11 @@ class CriteriaView final : public QWidget {
 
   // The run's verdict, when criteria are in use and a run was judged.
   std::optional<Verdict> RunVerdict() const;
-  // The verdict as a line of the status bar ("criteria: fail (Stability over
-  // cycles)"); empty without one.
+  // The verdict as the status bar gives it ("criteria: fail"), and where it
+  // comes from (the file's title, the standard it cites, the file); empty
+  // without one.
   QString VerdictText() const;
+  QString VerdictSource() const;
   QColor VerdictColour() const;
 
  signals:

@@ -114,7 +114,8 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<QSettings> store) : QWid
   // criteria file is chosen
   CriteriaView& criteria = cyclesWindow_->Criteria();
   connect(&criteria, &CriteriaView::VerdictChanged, this, [this, &criteria] {
-    statusBar_->ShowVerdict(criteria.VerdictText(), criteria.VerdictColour());
+    statusBar_->ShowVerdict(criteria.VerdictText(), criteria.VerdictColour(),
+                            criteria.VerdictSource());
   });
   connect(&criteria, &CriteriaView::FileChanged, this, &MainWindow::Remember);
   connect(fileOpenButton_, &QPushButton::clicked, this, &MainWindow::OnFileOpen);

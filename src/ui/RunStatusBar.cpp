@@ -74,8 +74,12 @@ void RunStatusBar::ShowWarnings(const std::vector<RunWarning>& warnings) {
   warnings_->show();
 }
 
-void RunStatusBar::ShowVerdict(const QString& text, const QColor& colour) {
+void RunStatusBar::ShowVerdict(const QString& text, const QColor& colour, const QString& source) {
   verdict_->setText(text);
+  verdict_->setToolTip(source.isEmpty()
+                           ? QString()
+                           : source + QStringLiteral("\n\nThe Criteria page of the "
+                                                     "Cycles window has each verdict"));
   verdict_->setStyleSheet(
       QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(colour.name()));
   verdict_->setVisible(!text.isEmpty());

@@ -29,9 +29,9 @@ class RunStatusBar final : public QWidget {
   // Start found no data file: the bar says to choose one.
   void ShowNoFile();
   void ShowOutcome(const RunOutcome& outcome);
-  // The run's verdict by the acceptance criteria in use, in its colour;
-  // an empty text hides it.
-  void ShowVerdict(const QString& text, const QColor& colour);
+  // The run's verdict by the acceptance criteria in use, in its colour,
+  // with where it comes from as its tooltip; an empty text hides it.
+  void ShowVerdict(const QString& text, const QColor& colour, const QString& source = {});
 
   QString Text() const;
   QString WarningsText() const;

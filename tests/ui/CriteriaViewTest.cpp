@@ -70,7 +70,8 @@ TEST(CriteriaView, JudgesTheRunShowsTheVerdictsAndDrawsTheBand) {
   EXPECT_EQ(verdicts, 2);
   ASSERT_TRUE(view.RunVerdict());
   EXPECT_EQ(*view.RunVerdict(), Verdict::Fail);
-  EXPECT_EQ(view.VerdictText(), "criteria: fail (Stability over cycles)");
+  EXPECT_EQ(view.VerdictText(), "criteria: fail");
+  EXPECT_TRUE(view.VerdictSource().startsWith("Stability over cycles\nNTC 2018, 11.9.5\n"));
 
   auto* criteria = view.findChild<QTableWidget*>(QStringLiteral("criteriaTable"));
   ASSERT_EQ(criteria->rowCount(), 2);

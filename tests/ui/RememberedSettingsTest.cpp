@@ -176,7 +176,8 @@ TEST_F(RememberedWindowTest, TheCriteriaFileComesBackAndTheStatusBarGivesTheRuns
   EXPECT_EQ(window->findChild<CriteriaView*>()->FilePath(), criteria);
   RunThroughWindow(*window, QString::fromStdString(data), 1);
   auto* verdict = window->findChild<QLabel*>("statusVerdict");
-  EXPECT_EQ(verdict->text(), "criteria: pass (Window check)");
+  EXPECT_EQ(verdict->text(), "criteria: pass");
+  EXPECT_TRUE(verdict->toolTip().startsWith("Window check\n"));
   EXPECT_TRUE(verdict->isVisible());
   // with no criteria the verdict goes at once
   QString error;
