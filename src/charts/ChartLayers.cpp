@@ -13,10 +13,15 @@ double Wide(float value) {
 // A history chart: time across, the series upward, from -1.05 x the minimum
 // time (the negated minimum: a series starting at time 0 starts at the left
 // edge) to 1.05 x the maximum time.
-void HistoryFrame(ChartSurface& chart, float timeMin, float timeMax, float min, float max) {
-  chart.SetWindow(-Wide(timeMin), Wide(max), Wide(timeMax), Wide(min));
-  chart.Segment(-Wide(timeMin), 0.0, Wide(timeMax), 0.0, kAxisGreen);
-  chart.Segment(0.0, Wide(min), 0.0, Wide(max), kAxisGreen);
+WorldWindow HistoryWindow(float timeMin, float timeMax, float min, float max) {
+  return {-Wide(timeMin), Wide(max), Wide(timeMax), Wide(min)};
+}
+
+// The frame of a chart: its window, and the axes through zero across it.
+void Frame(ChartSurface& chart, const WorldWindow& w) {
+  chart.SetWindow(w.XLeft, w.YTop, w.XRight, w.YBottom);
+  chart.Segment(w.XLeft, 0.0, w.XRight, 0.0, kAxisGreen);
+  chart.Segment(0.0, w.YBottom, 0.0, w.YTop, kAxisGreen);
 }
 
 // Point at sample `first`, then a line to every sample from `from` to `last`.
@@ -34,16 +39,21 @@ void ClearAll(const ChartSet& charts) {
   charts.DispTime->Clear();
 }
 
+FrameWindows FramesOf(const SeriesExtremes& x, const Amplitudes& amplitudes) {
+  return {{-Wide(amplitudes.Disp), Wide(amplitudes.Load), Wide(amplitudes.Disp),
+           -Wide(amplitudes.Load)},
+          HistoryWindow(x.TimeMin, x.TimeMax, x.LoadMin, x.LoadMax),
+          HistoryWindow(x.TimeMin, x.TimeMax, x.DispMin, x.DispMax)};
+}
+
 void DrawFramesAndTraces(const ChartSet& charts, const SampleSeries& series,
                          const SeriesExtremes& x, const Amplitudes& amplitudes,
                          const std::function<void()>& yield) {
   ChartSurface& loadDisp = *charts.LoadDisp;
-  loadDisp.SetWindow(-Wide(amplitudes.Disp), Wide(amplitudes.Load), Wide(amplitudes.Disp),
-                     -Wide(amplitudes.Load));
-  loadDisp.Segment(-Wide(amplitudes.Disp), 0.0, Wide(amplitudes.Disp), 0.0, kAxisGreen);
-  loadDisp.Segment(0.0, -Wide(amplitudes.Load), 0.0, Wide(amplitudes.Load), kAxisGreen);
-  HistoryFrame(*charts.LoadTime, x.TimeMin, x.TimeMax, x.LoadMin, x.LoadMax);
-  HistoryFrame(*charts.DispTime, x.TimeMin, x.TimeMax, x.DispMin, x.DispMax);
+  const FrameWindows frames = FramesOf(x, amplitudes);
+  Frame(loadDisp, frames.LoadDisp);
+  Frame(*charts.LoadTime, frames.LoadTime);
+  Frame(*charts.DispTime, frames.DispTime);
   yield();
 
   const std::size_t n = series.SampleCount;

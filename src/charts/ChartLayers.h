@@ -5,9 +5,18 @@
 #include <vector>
 
 #include "charts/ChartSet.h"
+#include "charts/WorldWindow.h"
 #include "common/SampleSeries.h"
 
 namespace hystrel {
+
+// The world windows the frames set, which show the whole record: load
+// against displacement symmetric about zero, the histories from time 0 (or
+// the first time below it) to the last time, each with 5 % of room.
+struct FrameWindows {
+  WorldWindow LoadDisp, LoadTime, DispTime;
+};
+FrameWindows FramesOf(const SeriesExtremes& extremes, const Amplitudes& amplitudes);
 
 // Empties all three charts.
 void ClearAll(const ChartSet& charts);

@@ -3,15 +3,9 @@
 #include <cmath>
 #include <optional>
 
-namespace hystrel {
+#include "charts/WorldWindow.h"
 
-// The world coordinates at the edges of a chart.
-struct WorldWindow {
-  double XLeft = 0.0;
-  double YTop = 0.0;
-  double XRight = 1.0;
-  double YBottom = 1.0;
-};
+namespace hystrel {
 
 // A line in (fractional) pixel coordinates.
 struct PixelLine {
