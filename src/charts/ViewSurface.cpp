@@ -5,6 +5,11 @@
 namespace hystrel {
 
 Stretch StretchWithin(const double* xs, std::size_t count, double low, double high) {
+  // (a cycle's bars lie all inside or all outside a view but for two cycles:
+  // their ends tell without a bisection)
+  if (count == 0 || xs[count - 1] < low) return {count, count};
+  if (xs[0] > high) return {0, 0};
+  if (xs[0] >= low && xs[count - 1] <= high) return {0, count};
   const double* first = std::lower_bound(xs, xs + count, low);
   const double* end = std::upper_bound(first, xs + count, high);
   return {static_cast<std::size_t>(first - xs), static_cast<std::size_t>(end - xs)};

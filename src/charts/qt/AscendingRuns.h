@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "charts/qt/PixelMapping.h"
+#include "common/SeriesSpans.h"
 #include "common/ValueSpan.h"
 
 namespace hystrel {
@@ -63,6 +64,26 @@ std::size_t ForEachSafeAscendingPiece(const double* xs, const double* ys, std::s
   return from;
 }
 
+// ForEachSafeAscendingPiece for a trace known to ascend with every y a
+// number (a history whose spans are kept, KnownSpans): only whether each
+// piece maps into the safe range is asked, of its two ends and its span,
+// which the kept spans give without reading the piece.
+template <typename Runs>
+std::size_t ForEachSafeKnownPiece(const double* xs, std::size_t count, const PixelMapping& mapping,
+                                  const KnownSpans& known, const Runs& runs) {
+  std::size_t from = 0;
+  while (from < count) {
+    const std::size_t end = count - from > kPointsAPiece ? from + kPointsAPiece : count;
+    const ValueSpan span = known.Of(from, end);
+    if (!(IsSafePixel(mapping.X(xs[from])) && IsSafePixel(mapping.X(xs[end - 1])) &&
+          IsSafePixel(mapping.Y(span.Least)) && IsSafePixel(mapping.Y(span.Greatest))))
+      break;
+    runs(from, end);
+    from = end;
+  }
+  return from;
+}
+
 // Calls run(first, end, column) for each run of points [first, end) of one
 // column, in order, where columnOf maps an x to its column and never
 // decreases or never increases along xs (an affine map of an ascending xs,
@@ -73,6 +94,11 @@ void ForEachAscendingRun(const double* xs, std::size_t count, const ColumnOf& co
   std::size_t first = 0;
   while (first < count) {
     const int column = columnOf(xs[first]);
+    // the rest in one column (a short stretch, or a deep zoom's last column)
+    if (columnOf(xs[count - 1]) == column) {
+      run(first, count, column);
+      return;
+    }
     // galloping, then bisection: the run's end lies in (low, high]
     std::size_t low = first;
     std::size_t step = 1;

@@ -122,18 +122,26 @@ struct HistoryColumnRun {
 // values' span read. Returns how many points the runs hold: none of a trace
 // too short to be worth the check. A run cut at a piece's end goes on in the
 // next piece's first run, in the same column.
+//
+// Given the kept spans of a trace known to ascend (`known`), the pieces are
+// not read to be checked and each run's span is read from the kept spans:
+// the same runs with the same spans, for a few reads a column.
 template <typename Run>
 std::size_t ForEachHistoryColumnRun(const double* xs, const double* ys, std::size_t count,
-                                    const PixelMapping& mapping, const Run& run) {
+                                    const PixelMapping& mapping, const Run& run,
+                                    const KnownSpans* known = nullptr) {
   if (count < kPointsForRuns) return 0;
-  return ForEachSafeAscendingPiece(xs, ys, count, mapping, [&](std::size_t from, std::size_t end) {
+  const auto runs = [&](std::size_t from, std::size_t end) {
     ForEachAscendingRun(
         xs + from, end - from, [&mapping](double x) { return PixelOf(mapping.X(x)); },
         [&](std::size_t first, std::size_t last, int column) {
           run(HistoryColumnRun{column, from + first, from + last,
-                               SpanOf(ys + from + first, last - first)});
+                               known ? known->Of(from + first, from + last)
+                                     : SpanOf(ys + from + first, last - first)});
         });
-  });
+  };
+  return known ? ForEachSafeKnownPiece(xs, count, mapping, *known, runs)
+               : ForEachSafeAscendingPiece(xs, ys, count, mapping, runs);
 }
 
 }  // namespace hystrel

@@ -97,15 +97,19 @@ class PolylineBatch {
 // Adds the points of a history trace, whose x never decreases, run by run
 // (ColumnRuns.h); returns how many points it added.
 std::size_t AddHistoryRuns(PolylineBatch& batch, const PixelMapping& mapping, const double* xs,
-                           const double* ys, std::size_t count) {
+                           const double* ys, std::size_t count, const KnownSpans* known) {
   const auto row = [&mapping](double y) { return PixelOf(mapping.Y(y)); };
-  return ForEachHistoryColumnRun(xs, ys, count, mapping, [&](const HistoryColumnRun& run) {
-    const ColumnRun<double> values = run.Values(ys);
-    const int a = row(values.Low);
-    const int b = row(values.High);
-    batch.AddRun(run.Column, {row(values.First), std::min(a, b), std::max(a, b), row(values.Last)},
-                 run.End - run.First);
-  });
+  return ForEachHistoryColumnRun(
+      xs, ys, count, mapping,
+      [&](const HistoryColumnRun& run) {
+        const ColumnRun<double> values = run.Values(ys);
+        const int a = row(values.Low);
+        const int b = row(values.High);
+        batch.AddRun(run.Column,
+                     {row(values.First), std::min(a, b), std::max(a, b), row(values.Last)},
+                     run.End - run.First);
+      },
+      known);
 }
 
 }  // namespace
@@ -152,15 +156,28 @@ void ImageSurface::DrawLine(PixelCanvas& canvas, const PixelLine& line,
   }
 }
 
+std::optional<KnownSpans> ImageSurface::KnownOf(const double* xs, const double* ys,
+                                                std::size_t count) const {
+  const std::less<const double*> before;
+  for (const KnownHistory& known : known_) {
+    const double* values = known.Spans->Values();
+    if (before(ys, values) || before(values + known.Spans->Count(), ys + count)) continue;
+    const auto offset = static_cast<std::size_t>(ys - values);
+    if (xs == known.Xs + offset) return KnownSpans{known.Spans, offset};
+  }
+  return std::nullopt;
+}
+
 void ImageSurface::DrawPolyline(PixelCanvas& canvas, double fromX, double fromY, const double* xs,
-                                const double* ys, std::size_t count, std::uint32_t colour) const {
+                                const double* ys, std::size_t count, std::uint32_t colour,
+                                const KnownSpans* known) const {
   PolylineBatch batch(canvas, colour);
   double px = mapping_.X(fromX);
   double py = mapping_.Y(fromY);
   bool safe = IsSafePixel(px) && IsSafePixel(py);
   if (safe) batch.Add(PixelOf(px), PixelOf(py));
   std::size_t k = 0;
-  if (safe) k = AddHistoryRuns(batch, mapping_, xs, ys, count);
+  if (safe) k = AddHistoryRuns(batch, mapping_, xs, ys, count, known);
   // the pixel of the last point taken so far, which is safe when any is
   const auto lastTaken = [&] {
     return k == 0 ? std::pair{PixelOf(px), PixelOf(py)}
@@ -263,7 +280,12 @@ void ImageSurface::Polyline(const double* xs, const double* ys, std::size_t coun
   }
   if (count == 0) return;
   const std::uint32_t pixel = PixelColour(colour);
-  if (count >= kImagePointsForThreads && ThreadsFor(threads_) > 1) {
+  // a known history costs a few reads a column: not worth the threads
+  const std::optional<KnownSpans> known = KnownOf(xs, ys, count);
+  if (known) {
+    PixelCanvas canvas = Canvas();
+    DrawPolyline(canvas, currentX_, currentY_, xs, ys, count, pixel, &*known);
+  } else if (count >= kImagePointsForThreads && ThreadsFor(threads_) > 1) {
     // A long trace in one colour is shared among the threads in chunks, each
     // drawn from the point before it. A chunk edge only splits a run of
     // points in one column into two runs that share a point, and the two
@@ -308,11 +330,12 @@ void ImageSurface::DrawBars(PixelCanvas& canvas, const double* xs, const double*
   const auto columnOf = [this, width](double x) {
     return PixelOf(std::clamp(mapping_.X(x), -1.0, width));
   };
-  if (count >= kBarsForRuns && AscendingSpan(xs, ys, count)) {
+  const std::optional<KnownSpans> known = KnownOf(xs, ys, count);
+  if (count >= kBarsForRuns && (known || AscendingSpan(xs, ys, count))) {
     // the bars of a history, run by run: their ends lie between the rows of
     // the run's least and greatest value
     ForEachAscendingRun(xs, count, columnOf, [&](std::size_t first, std::size_t end, int c) {
-      const ValueSpan run = SpanOf(ys + first, end - first);
+      const ValueSpan run = known ? known->Of(first, end) : SpanOf(ys + first, end - first);
       const int a = row(mapping_.Y(run.Least));
       const int b = row(mapping_.Y(run.Greatest));
       canvas.VerticalRun(c, std::min({baseline, a, b}), std::max({baseline, a, b}), pixel);
@@ -352,9 +375,13 @@ void ImageSurface::DrawBars(PixelCanvas& canvas, const double* xs, const double*
 // drawing every group in turn gives.
 void ImageSurface::BarGroups(const BarGroup* groups, std::size_t count) {
   std::size_t bars = 0;
-  for (std::size_t g = 0; g < count; ++g) bars += groups[g].Count;
+  bool known = true;  // every group a stretch of a known history: a few reads a column
+  for (std::size_t g = 0; g < count; ++g) {
+    bars += groups[g].Count;
+    known = known && KnownOf(groups[g].Xs, groups[g].Ys, groups[g].Count);
+  }
   const unsigned threads = ThreadsFor(threads_);
-  if (!batching_ || bars < kImagePointsForThreads || threads == 1 || count < 2) {
+  if (!batching_ || bars < kImagePointsForThreads || threads == 1 || count < 2 || known) {
     ChartSurface::BarGroups(groups, count);
     return;
   }

@@ -5,12 +5,23 @@
 #include <QSize>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "charts/ChartSurface.h"
 #include "charts/qt/PixelCanvas.h"
 #include "charts/qt/PixelMapping.h"
+#include "common/SeriesSpans.h"
 
 namespace hystrel {
+
+// A history whose traces and bars a surface may draw from what is known of
+// it: its xs ascend (none is not a number), and the spans of its ys, the
+// values `Spans` is kept of, index for index with the xs.
+struct KnownHistory {
+  const double* Xs = nullptr;
+  const SeriesSpans* Spans = nullptr;
+};
 
 // A ChartSurface that draws on an image, one pixel wide and without
 // antialiasing, straight into the image's memory. Until SetWindow is called the world window is the
@@ -34,6 +45,11 @@ class ImageSurface final : public ChartSurface {
   // The threads that draw a long trace (0: one per core); the picture is
   // the same for every number.
   void SetThreads(unsigned threads) { threads_ = threads; }
+  // Histories whose batches (a stretch of their xs with the same stretch of
+  // their ys) are drawn from their kept spans: each pixel column's run of
+  // points costs a few reads, however many points it holds, and the picture
+  // is the same. They must outlive the surface's drawing; none by default.
+  void SetKnownHistories(std::vector<KnownHistory> known) { known_ = std::move(known); }
 
   void Clear() override;
   void SetWindow(double xLeft, double yTop, double xRight, double yBottom) override;
@@ -52,7 +68,10 @@ class ImageSurface final : public ChartSurface {
   // A trace from the point (fromX, fromY) on: a history run by run, a loop
   // line by line, anything else reduced per pixel column.
   void DrawPolyline(PixelCanvas& canvas, double fromX, double fromY, const double* xs,
-                    const double* ys, std::size_t count, std::uint32_t colour) const;
+                    const double* ys, std::size_t count, std::uint32_t colour,
+                    const KnownSpans* known = nullptr) const;
+  // The kept spans of a batch that is a stretch of a known history.
+  std::optional<KnownSpans> KnownOf(const double* xs, const double* ys, std::size_t count) const;
   // Bars of one colour, reduced per pixel column.
   void DrawBars(PixelCanvas& canvas, const double* xs, const double* ys, std::size_t count,
                 std::uint32_t pixel) const;
@@ -70,6 +89,7 @@ class ImageSurface final : public ChartSurface {
   double currentY_ = 0.0;
   bool batching_ = true;
   unsigned threads_ = 0;
+  std::vector<KnownHistory> known_;
 };
 
 }  // namespace hystrel

@@ -1,6 +1,7 @@
 // A run's history drawn in a zoomed view through ViewSurface, which hands on
-// only the samples in the view's time, against the same run drawn whole in
-// that view: the picture must be the same, pixel for pixel.
+// only the samples in the view's time, and on a surface that reads the
+// columns' spans from the series' kept spans, against the same run drawn
+// whole in that view: the picture must be the same, pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,8 +53,12 @@ RunDrawing LongRun() {
 }
 
 TEST(ViewSurface, AZoomedHistoryIsThePictureOfTheWholeRunInThatView) {
+  // (a gap in time and deep views also put pieces outside the safe range)
   const RunDrawing drawing = LongRun();
   ASSERT_TRUE(HistoriesAscend(drawing));
+  const SampleSeries& series = *drawing.Series;
+  const SeriesSpans loads(series.Load.data(), series.Load.size());
+  const SeriesSpans disps(series.Disp.data(), series.Disp.size());
   const double gapStart = drawing.Series->Time[150'000];
   const struct {
     const char* name;
@@ -72,12 +77,18 @@ TEST(ViewSurface, AZoomedHistoryIsThePictureOfTheWholeRunInThatView) {
     SCOPED_TRACE(name);
     for (const ChartKind kind : {ChartKind::LoadTime, ChartKind::DispTime}) {
       for (const std::size_t chosen : {std::size_t{0}, std::size_t{42}}) {
-        ImageSurface whole(QSize(900, 300)), cut(QSize(900, 300));
+        ImageSurface whole(QSize(900, 300)), cut(QSize(900, 300)), known(QSize(900, 300));
         DrawChartInView(drawing, kind, whole, view, false, chosen);
         DrawChartInView(drawing, kind, cut, view, true, chosen);
+        // and from the kept spans of the series
+        known.SetKnownHistories(
+            {{series.Time.data(), kind == ChartKind::LoadTime ? &loads : &disps}});
+        DrawChartInView(drawing, kind, known, view, true, chosen);
         EXPECT_EQ(CountNonBackground(whole.Image()) > 0, drawn);
         EXPECT_EQ(testing::DifferingPixels(whole.Image(), cut.Image()), 0)
             << static_cast<int>(kind) << " cycle " << chosen;
+        EXPECT_EQ(testing::DifferingPixels(whole.Image(), known.Image()), 0)
+            << static_cast<int>(kind) << " cycle " << chosen << " from the spans";
       }
     }
   }
