@@ -149,7 +149,14 @@ void ImageSurface::DrawLine(PixelCanvas& canvas, const PixelLine& line,
     canvas.Line(PixelOf(line.X0), PixelOf(line.Y0), PixelOf(line.X1), PixelOf(line.Y1), colour);
     return;
   }
-  const auto clipped = ClipLine(line, -1.0, -1.0, image_.width() + 1.0, image_.height() + 1.0);
+  // both ends beyond one edge: nothing to clip (the lines of a loop zoomed
+  // far in are mostly such)
+  const double right = image_.width() + 1.0;
+  const double bottom = image_.height() + 1.0;
+  if ((line.X0 < -1.0 && line.X1 < -1.0) || (line.Y0 < -1.0 && line.Y1 < -1.0) ||
+      (line.X0 > right && line.X1 > right) || (line.Y0 > bottom && line.Y1 > bottom))
+    return;
+  const auto clipped = ClipLine(line, -1.0, -1.0, right, bottom);
   if (clipped) {
     canvas.Line(PixelOf(clipped->X0), PixelOf(clipped->Y0), PixelOf(clipped->X1),
                 PixelOf(clipped->Y1), colour);

@@ -29,6 +29,11 @@ class BasicPixelCanvas {
 
   // Coordinates are expected within a few ten thousand pixels of the image.
   void Line(int x0, int y0, int x1, int y1, Pixel colour) {
+    // both ends beyond one edge: the steps between them never reach the
+    // image (a zoomed loop's lines are mostly such)
+    if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= width_ && x1 >= width_) ||
+        (y0 >= height_ && y1 >= height_))
+      return;
     if (x0 == x1) {
       VerticalRun(x0, y0 < y1 ? y0 : y1, y0 < y1 ? y1 : y0, colour);
       return;
