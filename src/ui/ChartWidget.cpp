@@ -1,5 +1,6 @@
 #include "ui/ChartWidget.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace hystrel {
@@ -8,7 +9,6 @@ ChartWidget::ChartWidget(QWidget* parent) : QFrame(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(2);
   setFocusPolicy(Qt::NoFocus);
-  setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_OpaquePaintEvent);
   surface_.Resize(contentsRect().size());
 }
@@ -26,6 +26,10 @@ void ChartWidget::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);  // the frame
   QPainter painter(this);
   painter.drawImage(contentsRect().topLeft(), surface_.Image());
+}
+
+void ChartWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit DoubleClicked();
 }
 
 void ChartWidget::Clear() {

@@ -11,7 +11,8 @@ namespace hystrel {
 // frame. The drawing lives in the image, so a chart that is covered and
 // uncovered shows it again; painting only copies the image. An export
 // takes the image as it is and draws the rest from the run's drawing.
-// Charts take no mouse input.
+// Of the mouse, a chart takes only its tooltip and a double click, which it
+// tells (the window opens the Charts window at that chart).
 class ChartWidget final : public QFrame, public ChartSurface {
   Q_OBJECT
 
@@ -30,8 +31,12 @@ class ChartWidget final : public QFrame, public ChartSurface {
   void Bars(const double* xs, const double* ys, std::size_t count, Colour colour) override;
   void BarGroups(const BarGroup* groups, std::size_t count) override;
 
+ signals:
+  void DoubleClicked();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -307,7 +307,14 @@ void CyclesWindow::Present() {
   stale_ = false;
   FillTables();
   levelsView_->ShowOutcome(outcome_ ? &*outcome_ : nullptr, units_);
-  if (outcome_ && !outcome_->Cycles.Cycles.empty()) cycleTable_->selectRow(0);
+  if (outcome_ && !outcome_->Cycles.Cycles.empty()) {
+    // a cycle chosen on the charts while the window was hidden, else the first row
+    if (highlighted_ != 0) {
+      SelectCycle(highlighted_);
+    } else {
+      cycleTable_->selectRow(0);
+    }
+  }
   DrawLoops();
   DrawTrends();
 }
@@ -413,6 +420,23 @@ void CyclesWindow::OnSelectionChanged() {
   if (selected.isEmpty() || !outcome_) return;
   const QTableWidgetItem* cycle = cycleTable_->item(selected.first()->row(), 0);
   highlighted_ = static_cast<std::size_t>(cycle->data(Qt::UserRole).toDouble());
+  DrawLoops();
+  if (cycleSelected_) cycleSelected_(highlighted_);
+}
+
+void CyclesWindow::SelectCycle(std::size_t cycle) {
+  if (stale_) {
+    highlighted_ = cycle;  // selected when the tables are filled
+    return;
+  }
+  for (int row = 0; row < cycleTable_->rowCount(); ++row) {
+    if (cycleTable_->item(row, 0)->data(Qt::UserRole).toDouble() == static_cast<double>(cycle)) {
+      cycleTable_->selectRow(row);
+      return;
+    }
+  }
+  cycleTable_->clearSelection();
+  highlighted_ = 0;
   DrawLoops();
 }
 

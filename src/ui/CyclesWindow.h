@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "analysis/AnalysisRun.h"
@@ -45,6 +46,12 @@ class CyclesWindow final : public QWidget {
 
   // The cycle whose loop is drawn over the average (0: none).
   std::size_t HighlightedCycle() const { return highlighted_; }
+  // Selects the row of a cycle, as a click on it does (0: no row).
+  void SelectCycle(std::size_t cycle);
+  // Called with the cycle of each row selected (the Charts window follows).
+  void OnCycleSelected(std::function<void(std::size_t)> listener) {
+    cycleSelected_ = std::move(listener);
+  }
   LevelsView& Levels() const { return *levelsView_; }
   CriteriaView& Criteria() const { return *criteriaView_; }
   // Writes the cycle table as CSV; false with the reason when it cannot.
@@ -75,6 +82,7 @@ class CyclesWindow final : public QWidget {
   std::optional<RunOutcome> outcome_;
   UnitLabels units_;
   std::size_t highlighted_ = 0;
+  std::function<void(std::size_t)> cycleSelected_;
   bool stale_ = false;  // the tables and charts wait for the window to be shown
   QLabel* heading_;
   QLabel* warnings_;

@@ -26,6 +26,8 @@
 #include "files/RuntimeError.h"
 #include "ui/ChartExport.h"
 #include "ui/ChartWidget.h"
+#include "ui/ChartsWindow.h"
+#include "ui/ChartsWindowLinks.h"
 #include "ui/CriteriaView.h"
 #include "ui/CyclesWindow.h"
 #include "ui/DataFileDialog.h"
@@ -99,6 +101,9 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<QSettings> store) : QWid
   for (std::size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 
   cyclesWindow_ = new CyclesWindow(this);
+  chartsWindow_ = new ChartsWindow(this);
+  LinkChartsWindow(*chartsWindow_, *cyclesWindow_,
+                   {loadDispChart_, loadTimeChart_, dispTimeChart_});
   ConnectParameterBoxes();
   ConnectCycleFinding();
   auto* layout = new QVBoxLayout(this);
@@ -230,6 +235,8 @@ QMenuBar* MainWindow::BuildMenus() {
   // the warnings the status bar shows, in the Cycles window that lists them
   item(view, QStringLiteral("Cycles at the &warnings"), QStringLiteral("Ctrl+Shift+L"),
        [this] { ShowCycles(); });
+  item(view, QStringLiteral("C&harts..."), QStringLiteral("Ctrl+G"),
+       [this] { chartsWindow_->ShowChart(ChartKind::LoadDisp); });
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
   item(help, QStringLiteral("&Keyboard shortcuts"), QString(), [this] { ShowShortcuts(); });
   item(help, QStringLiteral("&About Hystrel"), QString(), [this] { ShowAbout(); });
@@ -264,6 +271,7 @@ void MainWindow::Recall() {
   recentFiles_ = memory.RecentFiles;
   FillRecentMenu();
   if (memory.Position) MoveWithinReach(*this, *memory.Position);
+  if (memory.ChartsWindow) chartsWindow_->Place(*memory.ChartsWindow);
   settings_.Format = memory.Format;
   settings_.Units = memory.Units;
   // a remembered criteria file that can no longer be read is left out, as
@@ -282,6 +290,7 @@ void MainWindow::Remember() {
   memory.DataFolder = dataFolder_;
   memory.RecentFiles = recentFiles_;
   memory.Position = pos();
+  memory.ChartsWindow = chartsWindow_->Placement();
   memory.Format = settings_.Format;
   memory.Units = settings_.Units;
   memory.CriteriaFile = cyclesWindow_->Criteria().FilePath();
@@ -339,6 +348,7 @@ void MainWindow::ShowShortcuts() {
                   QStringLiteral("Ctrl+O\tOpen a data file (File > Open...)\n"
                                  "F5\tStart the analysis (Start)\n"
                                  "Ctrl+L\tThe Cycles window: every cycle and the levels\n"
+                                 "Ctrl+G\tThe Charts window: the charts with axes and zoom\n"
                                  "Ctrl+,\tSettings: how data files are read, units\n"
                                  "Ctrl+Q\tQuit (Exit)\n\n"
                                  "A data file can also be dropped on the window."),
@@ -411,6 +421,7 @@ void MainWindow::ForgetRunDrawing() {
   // (waits for a recording still being made: it draws from the drawing)
   recordedRun_ = {};
   runDrawing_.reset();
+  chartsWindow_->ShowRun(nullptr, {}, {});
 }
 
 bool MainWindow::HasChartsToExport() const {
@@ -463,6 +474,7 @@ void MainWindow::OnStart() {
     runSettings_ = settings_;  // what the charts and the Cycles window show is this run's
     RunOutcome outcome = AnalysisRun(runSettings_, *this).Run();
     runDrawing_ = std::move(outcome.Drawing);
+    chartsWindow_->ShowRun(runDrawing_, runSettings_.InputPath, runSettings_.Units);
     if (outcome.NoInput) {
       statusBar_->ShowNoFile();
     } else {
@@ -515,6 +527,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   Remember();
   cyclesWindow_->close();
+  chartsWindow_->close();
   event->accept();
 }
 

@@ -25,6 +25,7 @@ class ChartWidget;
 
 namespace hystrel::ui {
 
+class ChartsWindow;
 class CyclesWindow;
 class RememberedSettings;
 class RunStatusBar;
@@ -57,6 +58,8 @@ class MainWindow final : public QWidget, public RunView {
   // The Cycles window (Ctrl+L): every cycle of the last finished run.
   CyclesWindow& Cycles() const { return *cyclesWindow_; }
   void ShowCycles();
+  // The Charts window (Ctrl+G): the last run's charts, large, with zoom.
+  ChartsWindow& ChartsView() const { return *chartsWindow_; }
 
   // Fills the preview rows from the first nine lines of InputPath; rows
   // past the last line read keep their text.
@@ -148,6 +151,7 @@ class MainWindow final : public QWidget, public RunView {
   ChartWidget* loadTimeChart_;
   ChartWidget* dispTimeChart_;
   CyclesWindow* cyclesWindow_;
+  ChartsWindow* chartsWindow_;
   RunStatusBar* statusBar_ = nullptr;
   std::unique_ptr<RememberedSettings> memory_;
   QStringList recentFiles_;

@@ -19,6 +19,9 @@ const QString kDataFolder = QStringLiteral("dataFolder");
 const QString kCriteriaFile = QStringLiteral("criteriaFile");
 const QString kRecent = QStringLiteral("recentFiles");
 const QString kPosition = QStringLiteral("position");
+const QString kChartsWindow = QStringLiteral("chartsWindow");
+// a Charts window remembered smaller than this is opened at its first size
+constexpr QSize kSmallestChartsWindow(400, 300);
 const QString kDelimiter = QStringLiteral("format/delimiter");
 const QString kDecimalComma = QStringLiteral("format/decimalComma");
 const QString kUnits[] = {QStringLiteral("units/time"), QStringLiteral("units/load"),
@@ -102,6 +105,10 @@ WindowMemory RememberedSettings::Read() const {
   }
   memory.RecentFiles = DistinctFiles(recent);
   if (store_->contains(kPosition)) memory.Position = store_->value(kPosition).toPoint();
+  const QRect charts = store_->value(kChartsWindow).toRect();
+  if (charts.width() >= kSmallestChartsWindow.width() &&
+      charts.height() >= kSmallestChartsWindow.height())
+    memory.ChartsWindow = charts;
   TextFormat format;
   if (const auto delimiter =
           FieldDelimiterNamed(store_->value(kDelimiter).toString().toStdString())) {
@@ -126,6 +133,7 @@ void RememberedSettings::Write(const WindowMemory& memory) {
   store_->setValue(kCriteriaFile, memory.CriteriaFile);
   store_->setValue(kRecent, memory.RecentFiles);
   if (memory.Position) store_->setValue(kPosition, *memory.Position);
+  if (memory.ChartsWindow) store_->setValue(kChartsWindow, *memory.ChartsWindow);
   store_->setValue(kDelimiter,
                    QString::fromLatin1(
                        FieldDelimiterName(memory.Format.Delimiter).data(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -14,8 +15,9 @@ namespace hystrel::ui {
 
 // What the window remembers from one start to the next: the boxes' texts,
 // the folder File Open's dialog last showed, the folder of the last data
-// file (where File > Open... starts), the recent data files and the
-// window's position, and the Settings dialog's choices. A value that no longer fits (a column of 0,
+// file (where File > Open... starts), the recent data files, the window's
+// position and the Charts window's place and size, and the Settings
+// dialog's choices. A value that no longer fits (a column of 0,
 // a folder that was removed, a file that is gone) is left out, so that the default takes its place:
 // never an error at start-up.
 struct WindowMemory {
@@ -26,7 +28,8 @@ struct WindowMemory {
   QString CriteriaFile;     // the acceptance criteria in use (empty: none)
   QStringList RecentFiles;  // the latest first, each file once
   std::optional<QPoint> Position;
-  TextFormat Format;  // how data files are read
+  std::optional<QRect> ChartsWindow;  // the Charts window's place and size
+  TextFormat Format;                  // how data files are read
   UnitLabels Units;
 };
 
