@@ -9,7 +9,8 @@ HYSTREL_BUILD_PACKAGES=(
 )
 
 # What the tests need besides: the test framework, the interpreter of the
-# reference analysis, the X server and the tools that drive the window, the
+# reference analysis, the X server and the tools that drive the window and
+# take its pictures (ImageMagick's import and compare), the
 # fault injection tools (strace; chattr; mount, unshare, prlimit), the one
 # clang-format version that scripts/check_format.sh checks with, clang with
 # libFuzzer for the fuzz targets' regression tests, and the validators of the
@@ -17,7 +18,7 @@ HYSTREL_BUILD_PACKAGES=(
 # runs the files of a lot on several jobs as a lab would on several machines.
 HYSTREL_TEST_PACKAGES=(
   libgtest-dev python3
-  xvfb xauth xdotool
+  xvfb xauth xdotool imagemagick
   strace e2fsprogs util-linux mount
   clang-format-14
   clang-14 libclang-rt-14-dev

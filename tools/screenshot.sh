@@ -2,14 +2,16 @@
 # Makes docs/screenshot.png and docs/cycles.png (the window and the Cycles
 # window after a run on the bundled example), docs/levels.png (the Levels
 # page after a run on the step-up example), docs/file-menu.png and
-# docs/settings.png, drawn on Qt's offscreen platform (no display needed).
+# docs/settings.png, drawn on Qt's offscreen platform (no display needed);
+# and docs/charts.png, the Charts window zoomed on a reversal, taken from the
+# program in Xvfb by tests/ui/charts_xvfb.sh.
 #
 #   tools/screenshot.sh [BUILD_DIR]      (default: build/ in the repository)
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-cmake --build "$build" --target hystrel-screenshot
+cmake --build "$build" --target hystrel-screenshot hystrel
 
 # the run writes its result file beside the data: work on a copy
 work=${TMPDIR:-/tmp}/hystrel-example
@@ -24,4 +26,7 @@ QT_QPA_PLATFORM=offscreen "$build/tests/ui/hystrel-screenshot" \
 QT_QPA_PLATFORM=offscreen "$build/tests/ui/hystrel-screenshot" --menus \
   "$root/docs/file-menu.png" "$root/docs/settings.png"
 rm -rf "$work"
-echo "wrote $root/docs/screenshot.png, step-up.png, cycles.png, levels.png, file-menu.png and settings.png"
+"$root/tests/ui/charts_xvfb.sh" "$build/src/ui/hystrel" "$root/examples/specimen-A1.csv" \
+  "$root/docs/charts.png"
+echo "wrote $root/docs/screenshot.png, step-up.png, cycles.png, levels.png, file-menu.png," \
+  "settings.png and charts.png"
