@@ -32,6 +32,10 @@ class SeriesSpans {
   // The least and the greatest of values[first .. end), first < end <=
   // Count(): the values SpanOf finds (of a zero, either sign).
   ValueSpan Of(std::size_t first, std::size_t end) const;
+  // The span of block b, values [b kBlock, (b + 1) kBlock), b < BlockCount():
+  // whole blocks only (the values after the last are in none).
+  std::size_t BlockCount() const { return blocks_.size(); }
+  const ValueSpan& Block(std::size_t b) const { return blocks_[b]; }
 
  private:
   const double* values_ = nullptr;

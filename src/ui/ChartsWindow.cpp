@@ -147,7 +147,10 @@ void ChartsWindow::ShowRun(std::shared_ptr<const RunDrawing> drawing, const std:
                            const UnitLabels& units) {
   if (drawing && drawing->Reached == RunDrawing::Stage::Nothing) drawing.reset();
   // the surfaces let go of the spans, and the spans of the series, first
-  for (ZoomChart* chart : charts_) chart->Surface().SetKnownHistories({});
+  for (ZoomChart* chart : charts_) {
+    chart->Surface().SetKnownHistories({});
+    chart->Surface().SetKnownLoop({});
+  }
   loadSpans_.reset();
   dispSpans_.reset();
   prepared_ = false;
@@ -238,15 +241,17 @@ void ChartsWindow::ChooseCycle(std::size_t cycle) {
 void ChartsWindow::Prepare() {
   prepared_ = true;
   historiesAscend_ = HistoriesAscend(*drawing_);
-  if (!historiesAscend_) return;
   const SampleSeries& series = *drawing_->Series;
   loadSpans_ = std::make_unique<SeriesSpans>(series.Load.data(), series.Load.size());
   dispSpans_ = std::make_unique<SeriesSpans>(series.Disp.data(), series.Disp.size());
   const std::pair<ChartKind, const SeriesSpans*> histories[] = {
       {ChartKind::LoadTime, loadSpans_.get()}, {ChartKind::DispTime, dispSpans_.get()}};
   for (const auto& [kind, spans] : histories) {
-    if (spans->AllNumbers()) Chart(kind).Surface().SetKnownHistories({{series.Time.data(), spans}});
+    if (historiesAscend_ && spans->AllNumbers())
+      Chart(kind).Surface().SetKnownHistories({{series.Time.data(), spans}});
   }
+  if (loadSpans_->AllNumbers() && dispSpans_->AllNumbers())
+    Chart(ChartKind::LoadDisp).Surface().SetKnownLoop({dispSpans_.get(), loadSpans_.get()});
 }
 
 void ChartsWindow::RedrawAll() {

@@ -31,7 +31,8 @@ class ZoomChart;
 //
 // A zoom or pan redraws only the charts whose view changed, each from the
 // samples in its view (DrawChartInView); the histories' pixel columns are
-// read from the series' kept spans (SeriesSpans), a few reads a column. A
+// read from the series' kept spans (SeriesSpans), a few reads a column, and
+// the loop leaves out its blocks of points that lie beyond the view. A
 // hidden window draws nothing until it is shown.
 class ChartsWindow final : public QWidget {
   Q_OBJECT
@@ -98,7 +99,8 @@ class ChartsWindow final : public QWidget {
   UnitLabels units_;
   bool historiesAscend_ = false;
   // the kept spans of the load and the displacement, which the histories
-  // are drawn from (when their times ascend and every value is a number)
+  // are drawn from (when their times ascend and every value is a number),
+  // and which tell the loop's blocks outside a zoomed view
   std::unique_ptr<SeriesSpans> loadSpans_, dispSpans_;
   bool stale_ = false;     // the charts wait for the window to be shown
   bool prepared_ = false;  // Prepare has run for the drawing

@@ -175,6 +175,67 @@ std::optional<KnownSpans> ImageSurface::KnownOf(const double* xs, const double* 
   return std::nullopt;
 }
 
+std::optional<std::size_t> ImageSurface::LoopOffset(const double* xs, const double* ys,
+                                                    std::size_t count) const {
+  if (loop_.Xs == nullptr || loop_.Ys == nullptr) return std::nullopt;
+  const std::less<const double*> before;
+  const double* values = loop_.Xs->Values();
+  if (before(xs, values) || before(values + loop_.Xs->Count(), xs + count)) return std::nullopt;
+  const auto offset = static_cast<std::size_t>(xs - values);
+  if (ys != loop_.Ys->Values() + offset || offset + count > loop_.Ys->Count()) return std::nullopt;
+  return offset;
+}
+
+void ImageSurface::DrawCulledLoop(PixelCanvas& canvas, double fromX, double fromY, const double* xs,
+                                  const double* ys, std::size_t offset, std::size_t first,
+                                  std::size_t end, std::uint32_t colour) const {
+  constexpr std::size_t kBlock = SeriesSpans::kBlock;
+  const double width = image_.width();
+  const double height = image_.height();
+  // The lines that start in block b (at a point of it) join its points and
+  // the point after it: where all of them lie beyond one edge (the map is
+  // monotonic, so the block's span and that point tell), so do the lines,
+  // and their pixels are outside the image. A margin of a pixel keeps
+  // rounding on the safe side.
+  const auto outside = [&](std::size_t block) {
+    const std::size_t next = (block + 1) * kBlock;  // the point after it, in the loop
+    if (block * kBlock < offset || next >= offset + end) return false;  // not all in this part
+    const ValueSpan& x = loop_.Xs->Block(block);
+    const ValueSpan& y = loop_.Ys->Block(block);
+    const double nx = xs[next - offset];
+    const double ny = ys[next - offset];
+    const double xa = mapping_.X(std::min(x.Least, nx));
+    const double xb = mapping_.X(std::max(x.Greatest, nx));
+    const double ya = mapping_.Y(std::min(y.Least, ny));
+    const double yb = mapping_.Y(std::max(y.Greatest, ny));
+    return std::max(xa, xb) < -1.0 || std::min(xa, xb) > width + 1.0 || std::max(ya, yb) < -1.0 ||
+           std::min(ya, yb) > height + 1.0;
+  };
+  const auto draw = [&](std::size_t from, std::size_t to) {
+    if (to > from) {
+      DrawPolyline(canvas, from == 0 ? fromX : xs[from - 1], from == 0 ? fromY : ys[from - 1],
+                   xs + from, ys + from, to - from, colour);
+    }
+  };
+  std::size_t run = first;  // the first line of the run of lines to draw
+  std::size_t k = first;
+  while (k < end) {
+    if (k == 0) {  // line 0 starts at the current point, in no block
+      ++k;
+      continue;
+    }
+    const std::size_t block = (offset + k - 1) / kBlock;
+    // the first line that starts in the next block
+    const std::size_t after = std::min(end, (block + 1) * kBlock - offset + 1);
+    if (block < loop_.Xs->BlockCount() && outside(block)) {
+      draw(run, k);
+      run = after;
+    }
+    k = after;
+  }
+  draw(run, end);
+}
+
 void ImageSurface::DrawPolyline(PixelCanvas& canvas, double fromX, double fromY, const double* xs,
                                 const double* ys, std::size_t count, std::uint32_t colour,
                                 const KnownSpans* known) const {
@@ -289,9 +350,23 @@ void ImageSurface::Polyline(const double* xs, const double* ys, std::size_t coun
   const std::uint32_t pixel = PixelColour(colour);
   // a known history costs a few reads a column: not worth the threads
   const std::optional<KnownSpans> known = KnownOf(xs, ys, count);
+  const std::optional<std::size_t> loop = LoopOffset(xs, ys, count);
   if (known) {
     PixelCanvas canvas = Canvas();
     DrawPolyline(canvas, currentX_, currentY_, xs, ys, count, pixel, &*known);
+  } else if (loop) {
+    // a known loop in chunks as below, each leaving out its blocks beyond an edge
+    const double fromX = currentX_;
+    const double fromY = currentY_;
+    if (count >= kImagePointsForThreads && ThreadsFor(threads_) > 1) {
+      DrawInLayers(count, ThreadsFor(threads_),
+                   [&](PixelCanvas& layer, std::size_t first, std::size_t end) {
+                     DrawCulledLoop(layer, fromX, fromY, xs, ys, *loop, first, end, pixel);
+                   });
+    } else {
+      PixelCanvas canvas = Canvas();
+      DrawCulledLoop(canvas, fromX, fromY, xs, ys, *loop, 0, count, pixel);
+    }
   } else if (count >= kImagePointsForThreads && ThreadsFor(threads_) > 1) {
     // A long trace in one colour is shared among the threads in chunks, each
     // drawn from the point before it. A chunk edge only splits a run of

@@ -23,6 +23,13 @@ struct KnownHistory {
   const SeriesSpans* Spans = nullptr;
 };
 
+// A loop (load against displacement) whose points' spans are kept, the xs'
+// and the ys', index for index.
+struct KnownLoop {
+  const SeriesSpans* Xs = nullptr;
+  const SeriesSpans* Ys = nullptr;
+};
+
 // A ChartSurface that draws on an image, one pixel wide and without
 // antialiasing, straight into the image's memory. Until SetWindow is called the world window is the
 // image's own pixel grid. Traces and bars handed over as a batch are drawn as a whole: consecutive
@@ -50,6 +57,12 @@ class ImageSurface final : public ChartSurface {
   // points costs a few reads, however many points it holds, and the picture
   // is the same. They must outlive the surface's drawing; none by default.
   void SetKnownHistories(std::vector<KnownHistory> known) { known_ = std::move(known); }
+  // A loop whose polylines (a stretch of its xs with the same stretch of its
+  // ys) leave out, before their points are mapped, the blocks of points that
+  // lie, with the point after them, wholly beyond one edge of the image: a
+  // loop zoomed in maps only what reaches into the chart, and the picture is
+  // the same. It must outlive the surface's drawing; none by default.
+  void SetKnownLoop(KnownLoop loop) { loop_ = loop; }
 
   void Clear() override;
   void SetWindow(double xLeft, double yTop, double xRight, double yBottom) override;
@@ -70,6 +83,16 @@ class ImageSurface final : public ChartSurface {
   void DrawPolyline(PixelCanvas& canvas, double fromX, double fromY, const double* xs,
                     const double* ys, std::size_t count, std::uint32_t colour,
                     const KnownSpans* known = nullptr) const;
+  // Where a polyline starts in the known loop, when it is a stretch of it.
+  std::optional<std::size_t> LoopOffset(const double* xs, const double* ys,
+                                        std::size_t count) const;
+  // The lines [first, end) of a polyline that starts `offset` points into the
+  // known loop (line k joins point k - 1 to point k; line 0 comes from
+  // (fromX, fromY)), but for those that start in a block that lies with the
+  // point after it wholly beyond one edge of the image.
+  void DrawCulledLoop(PixelCanvas& canvas, double fromX, double fromY, const double* xs,
+                      const double* ys, std::size_t offset, std::size_t first, std::size_t end,
+                      std::uint32_t colour) const;
   // The kept spans of a batch that is a stretch of a known history.
   std::optional<KnownSpans> KnownOf(const double* xs, const double* ys, std::size_t count) const;
   // Bars of one colour, reduced per pixel column.
@@ -90,6 +113,7 @@ class ImageSurface final : public ChartSurface {
   bool batching_ = true;
   unsigned threads_ = 0;
   std::vector<KnownHistory> known_;
+  KnownLoop loop_;
 };
 
 }  // namespace hystrel

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "charts/RunInView.h"
 #include "charts/qt/ImageSurface.h"
@@ -90,6 +91,71 @@ TEST(ViewSurface, AZoomedHistoryIsThePictureOfTheWholeRunInThatView) {
         EXPECT_EQ(testing::DifferingPixels(whole.Image(), known.Image()), 0)
             << static_cast<int>(kind) << " cycle " << chosen << " from the spans";
       }
+    }
+  }
+}
+
+// The loop drawn with its kept spans, which leave out the blocks of points
+// beyond an edge before they are mapped, against the loop drawn point by
+// point: whole, zoomed on its tip, into a corner it passes by, far in, and
+// beside it, where nothing shows; on one thread and on several.
+TEST(ImageSurface, ALoopWithItsBlocksBeyondTheViewLeftOutIsTheSamePicture) {
+  const RunDrawing drawing = LongRun();
+  const SampleSeries& series = *drawing.Series;
+  const SeriesSpans loads(series.Load.data(), series.Load.size());
+  const SeriesSpans disps(series.Disp.data(), series.Disp.size());
+  const struct {
+    const char* name;
+    WorldWindow view;
+    bool drawn;
+  } views[] = {
+      {"whole", {-21.0, 110.0, 21.0, -110.0}, true},
+      {"its tip", {15.0, 110.0, 21.0, 70.0}, true},
+      {"a corner", {-25.0, -60.0, -12.0, -120.0}, true},
+      {"far in", {3.0001, 40.01, 3.0004, 40.0}, false},
+      {"beside it", {30.0, 10.0, 40.0, -10.0}, false},
+      {"displacement to the left", {21.0, 110.0, 15.0, 70.0}, true},
+  };
+  for (const auto& [name, view, drawn] : views) {
+    for (const unsigned threads : {1u, 8u}) {
+      SCOPED_TRACE(std::string(name) + " on " + std::to_string(threads));
+      ImageSurface plain(QSize(427, 581)), culled(QSize(427, 581));
+      plain.SetThreads(threads);
+      culled.SetThreads(threads);
+      culled.SetKnownLoop({&disps, &loads});
+      DrawChartInView(drawing, ChartKind::LoadDisp, plain, view, true, 7);
+      DrawChartInView(drawing, ChartKind::LoadDisp, culled, view, true, 7);
+      if (drawn) {
+        EXPECT_GT(CountNonBackground(plain.Image()), 0);
+      }
+      EXPECT_EQ(testing::DifferingPixels(plain.Image(), culled.Image()), 0);
+    }
+  }
+
+  // blocks wholly left of the chart, each followed by a block inside it:
+  // the line from each block's last point into the next is kept; polylines
+  // that start at the loop's start and part way into a block
+  const std::size_t n = 1 << 17;
+  std::vector<double> xs(n), ys(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool left = i / SeriesSpans::kBlock % 2 == 0;
+    xs[i] = left ? -100.0 - static_cast<double>(i % 5) : 50.0 + static_cast<double>(i % 64) * 0.5;
+    ys[i] = static_cast<double>((i * 13) % 100) - 50.0;
+  }
+  const SeriesSpans xSpans(xs.data(), n), ySpans(ys.data(), n);
+  for (const std::size_t start : {std::size_t{0}, std::size_t{100}}) {
+    for (const unsigned threads : {1u, 8u}) {
+      SCOPED_TRACE("from point " + std::to_string(start) + " on " + std::to_string(threads));
+      ImageSurface plain(QSize(300, 200)), culled(QSize(300, 200));
+      culled.SetKnownLoop({&xSpans, &ySpans});
+      for (ImageSurface* surface : {&plain, &culled}) {
+        surface->SetThreads(threads);
+        surface->SetWindow(0.0, 60.0, 100.0, -60.0);
+        surface->Point(xs[start], ys[start], std::nullopt);
+        surface->Polyline(xs.data() + start + 1, ys.data() + start + 1, n - start - 1, kRed);
+      }
+      EXPECT_GT(CountNonBackground(plain.Image()), 1000);
+      EXPECT_EQ(testing::DifferingPixels(plain.Image(), culled.Image()), 0);
     }
   }
 }
