@@ -2,6 +2,7 @@
 
 #include "analysis/LoopQuantities.h"
 #include "common/NumberText.h"
+#include "common/ParallelChunks.h"
 #include "common/UnitText.h"
 #include "files/OutputPath.h"
 
@@ -57,25 +58,35 @@ std::vector<std::string> CycleTableColumns(const UnitLabels& units) {
   return columns;
 }
 
-std::string CycleTableText(const CycleReport& report, char separator, const UnitLabels& units) {
-  std::string text = Row(CycleTableColumns(units), separator);
+TextPieces CycleTablePieces(const CycleReport& report, char separator, const UnitLabels& units,
+                            unsigned threads) {
   const auto add = [](std::vector<std::string>& fields, std::vector<std::string> more) {
     for (std::string& field : more) fields.push_back(std::move(field));
   };
-  for (const CycleRow& row : report.Cycles) {
-    std::vector<std::string> fields = {std::to_string(row.Cycle), std::to_string(row.StartSample),
-                                       DoubleText(row.StartTime), std::to_string(row.Samples),
-                                       DoubleText(row.Duration)};
-    add(fields, LoopFields(row.Loop, false));
-    fields.emplace_back(row.Flagged ? "true" : "false");
-    add(fields, LoopFields(row.Loop, true));
-    text += Row(fields, separator);
-  }
+  TextPieces text(Row(CycleTableColumns(units), separator));
+  // (the rows are written on every core and kept in pieces: ten thousand
+  // of them and the copies of the whole text into fresh memory took about
+  // a tenth of a second on one thread)
+  text.AppendPieces(
+      TextOfEach(report.Cycles.size(), threads, [&](std::size_t k, std::string& rows) {
+        const CycleRow& row = report.Cycles[k];
+        std::vector<std::string> fields = {
+            std::to_string(row.Cycle), std::to_string(row.StartSample), DoubleText(row.StartTime),
+            std::to_string(row.Samples), DoubleText(row.Duration)};
+        add(fields, LoopFields(row.Loop, false));
+        fields.emplace_back(row.Flagged ? "true" : "false");
+        add(fields, LoopFields(row.Loop, true));
+        rows += Row(fields, separator);
+      }));
   std::vector<std::string> average = {"average", "", "", "", ""};
   add(average, LoopFields(report.Average, false));
   average.emplace_back();
   add(average, LoopFields(report.Average, true));
-  return text + Row(average, separator);
+  return std::move(text.Append(Row(average, separator)));
+}
+
+std::string CycleTableText(const CycleReport& report, char separator, const UnitLabels& units) {
+  return CycleTablePieces(report, separator, units, 1).Joined();
 }
 
 std::string CycleTableCsv(const CycleReport& report, const UnitLabels& units) {

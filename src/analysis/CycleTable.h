@@ -6,6 +6,7 @@
 
 #include "analysis/CycleValues.h"
 #include "common/AnalysisSettings.h"
+#include "common/TextPieces.h"
 
 namespace hystrel {
 
@@ -26,6 +27,11 @@ std::string CycleTableCsv(const CycleReport& report, const UnitLabels& units = {
 
 // The same table with another separator (a tab pastes into a spreadsheet).
 std::string CycleTableText(const CycleReport& report, char separator, const UnitLabels& units = {});
+
+// The same table in pieces, its rows written on `threads` threads (0: one
+// per core): for a long record, whose table goes to the file piece by piece.
+TextPieces CycleTablePieces(const CycleReport& report, char separator, const UnitLabels& units,
+                            unsigned threads);
 
 // The column headings of the table, in order.
 std::vector<std::string> CycleTableColumns(const UnitLabels& units = {});

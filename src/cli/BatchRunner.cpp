@@ -34,10 +34,10 @@ namespace {
 // Writes a table beside the result file; a table that cannot be written
 // makes the file's outcome a failure that says the result file was written.
 void WriteTable(RunOutcome& outcome, const char* what, const std::string& path,
-                const std::string& text, const std::vector<KeptFile>& kept) {
+                const TextPieces& text, const std::vector<KeptFile>& kept) {
   if (!outcome.Completed) return;
   try {
-    ReplaceFileContent(path, text, kept);
+    ReplaceFileContent(path, text.Views(), kept);
   } catch (const OutputOnDataFile& refusal) {
     outcome.Completed = false;
     outcome.Stage = RunStage::Writing;
@@ -138,7 +138,8 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
   const std::vector<KeptFile> kept = KeptFilesOf(path, options);
   if (options.Cycles) {
     WriteTable(outcome, "cycle table", CycleTablePathFor(outcome.OutputPath),
-               CycleTableCsv(outcome.Cycles, outcome.Units), kept);
+               CycleTablePieces(outcome.Cycles, ',', outcome.Units, options.Settings.Threads),
+               kept);
   }
   if (options.Levels && outcome.Levels) {
     WriteTable(outcome, "level table", LevelTablePathFor(outcome.OutputPath),
@@ -192,12 +193,14 @@ RunOutcome PlannedRefusal(const std::string& path, const std::string& message) {
 
 }  // namespace
 
-std::string ReportLine(const RunOutcome& outcome, const BatchOptions& options) {
-  if (options.Json) return JsonReport(outcome, options.Cycles, options.Levels);
+TextPieces ReportLine(const RunOutcome& outcome, const BatchOptions& options) {
+  if (options.Json) {
+    return JsonReport(outcome, options.Cycles, options.Levels, options.Settings.Threads);
+  }
   // a name with a line feed or an escape sequence must not print a line of
   // its own or take over the terminal
   const std::string name = ShellQuoted(outcome.InputPath);
-  if (!outcome.Completed) return name + ": " + EscapedControls(outcome.Message);
+  if (!outcome.Completed) return TextPieces(name + ": " + EscapedControls(outcome.Message));
   std::string line = name + ": Vmax=" + outcome.VmaxText + " keq=" + outcome.keqText +
                      " heq=" + outcome.heqText + " Period=" + outcome.PeriodText + " (CycleStep " +
                      Whole(outcome.CycleStep) + ", " + std::to_string(outcome.CycleCount) +
@@ -207,7 +210,7 @@ std::string ReportLine(const RunOutcome& outcome, const BatchOptions& options) {
     line += ", " + ShellQuoted(LevelTablePathFor(outcome.OutputPath)) + ", " +
             ShellQuoted(BackbonePathFor(outcome.OutputPath));
   }
-  return line;
+  return TextPieces(std::move(line));
 }
 
 std::string SkipLine(const std::string& path, const std::string& note,
@@ -265,14 +268,15 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
     // without --json a failure goes to err only, so out holds just results
     const std::optional<RunJudgement> judgement = std::move(judged[k]);
     if (outcome.Completed || options.Json) {
-      std::string line = ReportLine(outcome, options);
+      TextPieces line = ReportLine(outcome, options);
       if (judgement && outcome.Completed) {
         criteriaFailed = criteriaFailed || judgement->Result == Verdict::Fail;
         if (options.Json) {
-          line = WithCriteria(std::move(line), *options.Criteria, *judgement);
+          // (into the object, whose pieces are joined for it)
+          line = WithCriteria(line.Joined(), *options.Criteria, *judgement);
         } else {
-          line += '\n' + CriteriaSummaryLine(outcome.InputPath, *options.Criteria, *judgement,
-                                             CriteriaTablePathFor(outcome.OutputPath));
+          line.Append('\n' + CriteriaSummaryLine(outcome.InputPath, *options.Criteria, *judgement,
+                                                 CriteriaTablePathFor(outcome.OutputPath)));
         }
       }
       out << line << '\n' << std::flush;

@@ -7,6 +7,7 @@
 #include "BatchOptions.h"
 #include "ChartModule.h"
 #include "analysis/AnalysisRun.h"
+#include "common/TextPieces.h"
 #include "signoff/CriteriaCheck.h"
 
 namespace hystrel {
@@ -22,8 +23,8 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
                        std::optional<RunJudgement>* judged = nullptr);
 
 // The report line of one file (without a line end): the plain summary or
-// the JSON object.
-std::string ReportLine(const RunOutcome& outcome, const BatchOptions& options);
+// the JSON object, in pieces (with --cycles it holds every cycle).
+TextPieces ReportLine(const RunOutcome& outcome, const BatchOptions& options);
 
 // The line of a file that the batch skips as an output of another (without a
 // line end): "run1-cycles.csv: skipped, it is the cycle table of run1.csv",

@@ -5,6 +5,7 @@
 #include "analysis/CycleTable.h"
 #include "analysis/LoopQuantities.h"
 #include "common/NumberText.h"
+#include "common/ParallelChunks.h"
 #include "common/PrintableText.h"
 #include "common/UnitText.h"
 
@@ -61,13 +62,13 @@ class JsonWriter {
  public:
   JsonWriter& Open() { return Put("{", true); }
   JsonWriter& Close() {
-    text_ += "}";
+    text_.Append("}");
     first_ = false;
     return *this;
   }
   JsonWriter& OpenArray(const char* key) { return Key(key).Put("[", true); }
   JsonWriter& CloseArray() {
-    text_ += "]";
+    text_.Append("]");
     first_ = false;
     return *this;
   }
@@ -75,9 +76,7 @@ class JsonWriter {
   JsonWriter& OpenElement() { return Separate().Put("{", true); }
   JsonWriter& Key(const char* key) {
     Separate();
-    text_ += '"';
-    text_ += key;
-    text_ += "\":";
+    text_.Append("\"").Append(key).Append("\":");
     first_ = true;  // the value follows without a comma
     return *this;
   }
@@ -105,21 +104,28 @@ class JsonWriter {
   }
   JsonWriter& Null(const char* key) { return Key(key).Put("null", false); }
   JsonWriter& Element(const std::string& rawText) { return Separate().Put(rawText, false); }
-  const std::string& Text() const { return text_; }
+  // Elements already separated by commas, as the whole content of an array,
+  // kept as the pieces they were written in.
+  JsonWriter& Elements(TextPieces elements) {
+    first_ = elements.Size() == 0;
+    text_.AppendPieces(std::move(elements));
+    return *this;
+  }
+  TextPieces Take() { return std::move(text_); }
 
  private:
   JsonWriter& Separate() {
-    if (!first_) text_ += ",";
+    if (!first_) text_.Append(",");
     first_ = false;
     return *this;
   }
   JsonWriter& Put(const std::string& text, bool opens) {
-    text_ += text;
+    text_.Append(text);
     first_ = opens;
     return *this;
   }
 
-  std::string text_;
+  TextPieces text_;
   bool first_ = true;
 };
 
@@ -147,20 +153,31 @@ void WriteSpread(JsonWriter& json, const char* key, const Spread& spread) {
       .Close();
 }
 
-void WriteCycles(JsonWriter& json, const CycleReport& report) {
-  json.OpenArray("cycles");
-  for (const CycleRow& row : report.Cycles) {
-    json.OpenElement()
-        .Whole("cycle", row.Cycle)
-        .Whole("start_sample", row.StartSample)
-        .Number("start_time", DoubleText(row.StartTime))
-        .Whole("samples", row.Samples)
-        .Number("duration", DoubleText(row.Duration));
-    WriteLoop(json, row.Loop, false);
-    json.Bool("flagged", row.Flagged);
-    WriteLoop(json, row.Loop, true);
-    json.Close();
-  }
+// One cycle's object.
+std::string CycleObject(const CycleRow& row) {
+  JsonWriter json;
+  json.Open()
+      .Whole("cycle", row.Cycle)
+      .Whole("start_sample", row.StartSample)
+      .Number("start_time", DoubleText(row.StartTime))
+      .Whole("samples", row.Samples)
+      .Number("duration", DoubleText(row.Duration));
+  WriteLoop(json, row.Loop, false);
+  json.Bool("flagged", row.Flagged);
+  WriteLoop(json, row.Loop, true);
+  return json.Close().Take().Joined();
+}
+
+void WriteCycles(JsonWriter& json, const CycleReport& report, unsigned threads) {
+  // (the objects are written on every core and kept in pieces: ten
+  // thousand of them and the copies of the whole line into fresh memory
+  // took about a tenth of a second on one thread)
+  TextPieces cycles =
+      TextOfEach(report.Cycles.size(), threads, [&](std::size_t k, std::string& text) {
+        if (k > 0) text += ',';
+        text += CycleObject(report.Cycles[k]);
+      });
+  json.OpenArray("cycles").Elements(std::move(cycles));
   json.CloseArray().OpenObject("average_cycle");
   WriteLoop(json, report.Average, false);
   WriteLoop(json, report.Average, true);
@@ -263,7 +280,7 @@ void WarningsArray(JsonWriter& json, const std::vector<RunWarning>& warnings) {
 
 }  // namespace
 
-std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels) {
+TextPieces JsonReport(const RunOutcome& outcome, bool cycles, bool levels, unsigned threads) {
   JsonWriter json;
   json.Open().String("input", outcome.InputPath);
   if (!outcome.OutputPath.empty()) json.String("output", outcome.OutputPath);
@@ -278,7 +295,7 @@ std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels) {
     if (!outcome.Detail.empty()) json.String("detail", outcome.Detail);
     // what the run saw in the record before it stopped often says why
     WarningsArray(json, outcome.Warnings);
-    return json.Close().Text();
+    return json.Close().Take();
   }
   json.Bool("ok", true)
       .Number("Vmax", outcome.VmaxText)
@@ -315,15 +332,15 @@ std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels) {
         .String("rate", RateUnit(units))
         .Close();
   }
-  if (cycles) WriteCycles(json, outcome.Cycles);
+  if (cycles) WriteCycles(json, outcome.Cycles, threads);
   if (levels && outcome.Levels) WriteLevels(json, *outcome.Levels);
-  return json.Close().Text();
+  return json.Close().Take();
 }
 
 std::string JsonSkipReport(const std::string& path, const std::string& note) {
   JsonWriter json;
   json.Open().String("input", path).String("skipped", note);
-  return json.Close().Text();
+  return json.Close().Take().Joined();
 }
 
 }  // namespace hystrel

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "analysis/AnalysisRun.h"
+#include "common/TextPieces.h"
 
 namespace hystrel {
 
@@ -18,8 +19,10 @@ std::string JsonString(std::string_view text);
 // texts themselves stay under "text". With cycles, the object gains the
 // cycle table, the average cycle's values, the spreads, the measured period
 // and the irregular cycles; with levels, the excursions, levels, backbones and
-// EEEP fits of a step-up test.
-std::string JsonReport(const RunOutcome& outcome, bool cycles, bool levels = false);
+// EEEP fits of a step-up test. The cycles' objects are written on `threads`
+// threads (0: one per core), the text the same, in pieces.
+TextPieces JsonReport(const RunOutcome& outcome, bool cycles, bool levels = false,
+                      unsigned threads = 1);
 
 // The JSON object of a file that the batch skips as an output of another
 // file: {"input": ..., "skipped": "skipped, it is the cycle table of run1.csv"}.

@@ -108,4 +108,19 @@ void ForEachSlice(std::size_t count, std::size_t slices, unsigned threads,
   });
 }
 
+TextPieces TextOfEach(std::size_t count, unsigned threads,
+                      const std::function<void(std::size_t, std::string&)>& append) {
+  const unsigned workers = ThreadsFor(threads);
+  // (a few slices a thread, so that a thread whose items write longer
+  // texts holds the others up less)
+  std::vector<std::string> slices(std::min<std::size_t>(count, std::size_t{4} * workers));
+  ForEachSlice(count, slices.size(), workers,
+               [&](std::size_t slice, std::size_t first, std::size_t end) {
+                 for (std::size_t k = first; k < end; ++k) append(k, slices[slice]);
+               });
+  TextPieces text;
+  for (std::string& slice : slices) text.AppendPiece(std::move(slice));
+  return text;
+}
+
 }  // namespace hystrel

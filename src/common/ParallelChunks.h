@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "common/TextPieces.h"
+
 namespace hystrel {
 
 // The number of threads for a setting of 0 (every core) or more.
@@ -24,6 +26,13 @@ void ForEachChunk(std::size_t count, unsigned threads, const std::function<void(
 // and calls work(slice, first, end) for each, as ForEachChunk does.
 void ForEachSlice(std::size_t count, std::size_t slices, unsigned threads,
                   const std::function<void(std::size_t, std::size_t, std::size_t)>& work);
+
+// The texts of items [0, count) one after the other, as append(k, text)
+// writes each at the end of a text. Written in slices on up to `threads`
+// threads (0: one per core), each slice into a piece of its own: the same
+// text as one thread writes, in pieces.
+TextPieces TextOfEach(std::size_t count, unsigned threads,
+                      const std::function<void(std::size_t, std::string&)>& append);
 
 // Calls work(k) for every k in [0, count), up to `threads` at once on threads
 // other than the calling one, and done(k) on the calling thread in the order

@@ -59,6 +59,21 @@ void WriteAllAt(int fd, std::string_view text, off_t offset, const std::string& 
   }
 }
 
+// The pieces one after the other from the start of the file.
+void WriteAll(int fd, std::span<const std::string_view> pieces, const std::string& path) {
+  off_t offset = 0;
+  for (const std::string_view piece : pieces) {
+    WriteAllAt(fd, piece, offset, path);
+    offset += static_cast<off_t>(piece.size());
+  }
+}
+
+std::size_t SizeOf(std::span<const std::string_view> pieces) {
+  std::size_t size = 0;
+  for (const std::string_view piece : pieces) size += piece.size();
+  return size;
+}
+
 std::string ReadAll(int fd, const std::string& path) {
   std::string content;
   char buffer[65536];
@@ -86,8 +101,8 @@ void Truncate(int fd, std::size_t size, const std::string& path) {
 // Writes the file itself. The space is reserved before the first byte
 // changes, so a full disk leaves the file as it was; any later failure puts
 // the previous content back.
-void WriteInPlace(const ResultTarget& target, std::string_view text, const std::string& path,
-                  const std::vector<KeptFile>& kept) {
+void WriteInPlace(const ResultTarget& target, std::span<const std::string_view> text,
+                  const std::string& path, const std::vector<KeptFile>& kept) {
   Descriptor file(::open(target.Path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (file.Get() < 0) FailWithErrno(ErrorNumberForOpen(errno), "cannot open", path, errno);
   struct stat info {};
@@ -98,14 +113,14 @@ void WriteInPlace(const ResultTarget& target, std::string_view text, const std::
   // was examined is caught here, before a byte changes
   RefuseKeptFile(kept, info, path);
   const std::string previous = ReadAll(file.Get(), path);
-  if (!text.empty() &&
-      ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(text.size())) != 0 &&
+  const std::size_t size = SizeOf(text);
+  if (size > 0 && ::fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS) {
     FailWithErrno(ErrorNumberForIo(errno), "cannot write", path, errno);
   }
   try {
-    WriteAllAt(file.Get(), text, 0, path);
-    Truncate(file.Get(), text.size(), path);
+    WriteAll(file.Get(), text, path);
+    Truncate(file.Get(), size, path);
     Flush(file.Get(), path);
   } catch (const RuntimeError&) {
     try {
@@ -157,7 +172,8 @@ std::atomic<unsigned> g_temporarySequence{0};
 
 // Replaces the file through a flushed temporary file and a rename. Changes
 // nothing when it does not return Done.
-Replacement ReplaceThroughTemporaryFile(const ResultTarget& target, std::string_view text,
+Replacement ReplaceThroughTemporaryFile(const ResultTarget& target,
+                                        std::span<const std::string_view> text,
                                         const std::string& path, bool unnamed,
                                         const std::vector<KeptFile>& kept) {
   const Descriptor folder(::open(target.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -188,7 +204,7 @@ Replacement ReplaceThroughTemporaryFile(const ResultTarget& target, std::string_
       }
       ::fchmod(file.Get(), target.Info.st_mode & 07777);
     }
-    WriteAllAt(file.Get(), text, 0, path);
+    WriteAll(file.Get(), text, path);
     Flush(file.Get(), path);
     if (unnamed) {
       ::unlinkat(folder.Get(), temporary.c_str(), 0);
@@ -239,6 +255,12 @@ bool IsTemporaryName(std::string_view candidate, long& pid) {
 }
 
 void ReplaceFileContent(const std::string& path, std::string_view text,
+                        const std::vector<KeptFile>& kept) {
+  const std::string_view pieces[] = {text};
+  ReplaceFileContent(path, pieces, kept);
+}
+
+void ReplaceFileContent(const std::string& path, std::span<const std::string_view> text,
                         const std::vector<KeptFile>& kept) {
   const ResultTarget target = ExamineResultPath(path);
   if (target.Exists) RefuseKeptFile(kept, target.Info, path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ namespace hystrel {
 // one of the `kept` data files, or becomes one before the rename or the
 // writing in place, is refused with OutputOnDataFile and nothing is written.
 void ReplaceFileContent(const std::string& path, std::string_view text,
+                        const std::vector<KeptFile>& kept = {});
+// The same for a text in pieces (TextPieces::Views), written one after the
+// other.
+void ReplaceFileContent(const std::string& path, std::span<const std::string_view> pieces,
                         const std::vector<KeptFile>& kept = {});
 
 // The name of the `sequence`-th temporary file of the process `pid`, short

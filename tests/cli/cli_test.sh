@@ -100,6 +100,10 @@ run --skip-lines 1 --threads 8 --json --cycles --levels many-blocks.csv
 expect_eq "threads: the same report" "$out" "$one"
 expect_eq "threads: the same result file" "$(tail -n +2 many-blocks.pda | md5sum)" "$(tail -n +2 one-thread.pda | md5sum)"
 [[ $one == *'"ok":true'* && $(stat -c %s many-blocks.csv) -gt 1000000 ]] || fail "threads: the file is no real test [$(head -c 200 <<<"$one")]"
+run --skip-lines 1 --threads 1 --cycles many-blocks.csv
+mv many-blocks-cycles.csv one-thread-cycles.csv
+run --skip-lines 1 --threads 8 --cycles many-blocks.csv
+expect_eq "threads: the same cycle table" "$(md5sum <many-blocks-cycles.csv)" "$(md5sum <one-thread-cycles.csv)"
 
 echo "== JSON"
 run --json --skip-lines 1 specimen-small.csv missing.csv

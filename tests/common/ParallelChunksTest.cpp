@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,22 @@ TEST(ForEachInOrder, AFailureEndsTheWorkAfterTheItemsBeforeItAreShown) {
   EXPECT_THROW(run(), std::runtime_error);
   EXPECT_EQ(worked, (std::vector<std::size_t>{0, 1, 2}));
   EXPECT_EQ(shown, (std::vector<std::size_t>{0, 1}));
+}
+
+TEST(TextOfEach, TheTextOneThreadWritesWhateverTheThreads) {
+  // items of every length, so that the slices end anywhere
+  const auto append = [](std::size_t k, std::string& text) {
+    text += std::to_string(k);
+    text.append(k % 7, '.');
+  };
+  for (const std::size_t count : {0, 1, 5, 1000}) {
+    std::string expected;
+    for (std::size_t k = 0; k < count; ++k) append(k, expected);
+    for (const unsigned threads : {1u, 3u, 8u}) {
+      EXPECT_EQ(TextOfEach(count, threads, append).Joined(), expected)
+          << count << " items on " << threads << " threads";
+    }
+  }
 }
 
 }  // namespace

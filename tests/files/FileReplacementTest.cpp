@@ -69,6 +69,19 @@ TEST(ReplaceFileContent, CreatesOrReplacesLeavingNothingElse) {
   EXPECT_EQ(Names(dir), std::vector<std::string>{"run1.pda"});
 }
 
+TEST(ReplaceFileContent, APieceAfterTheOtherReplacedOrInPlace) {
+  TempDir dir;
+  const std::string_view pieces[] = {"cycle,keq\n", "", "1,2.5\n", "2,2.25\n"};
+  const std::string replaced = dir.File("run1-cycles.csv");
+  ReplaceFileContent(replaced, pieces);
+  EXPECT_EQ(ReadFile(replaced), "cycle,keq\n1,2.5\n2,2.25\n");
+  // written in place over a longer previous content, which must not show
+  const std::string inPlace = dir.Write("run2-cycles.csv", std::string(100, 'x'));
+  fs::create_hard_link(inPlace, dir.File("kept-copy.csv"));
+  ReplaceFileContent(inPlace, pieces);
+  EXPECT_EQ(ReadFile(dir.File("kept-copy.csv")), "cycle,keq\n1,2.5\n2,2.25\n");
+}
+
 TEST(ReplaceFileContent, ALinkKeepsPointingAtTheReplacedFile) {
   TempDir dir;
   ReplaceFileContent(dir.File("real.pda"), "old");
