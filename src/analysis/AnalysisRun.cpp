@@ -195,9 +195,11 @@ RunOutcome AnalysisRun::Run() {
     // work that found no thread was never started. (They are declared after
     // what they read for that reason.)
     const bool ownThreads = ThreadsFor(settings_.Threads) > 1;
-    std::future<CycleReport> reportFound = StartBeside(ownThreads, [&] {
-      return BeginReport(series, cycles, settings_.MeasureEveryCycle, settings_.Threads);
-    });
+    const LoopMeasures loops = !settings_.MeasureEveryCycle ? LoopMeasures::None
+                               : settings_.TraceEveryLoop   ? LoopMeasures::ValuesAndTraces
+                                                            : LoopMeasures::Values;
+    std::future<CycleReport> reportFound = StartBeside(
+        ownThreads, [&] { return BeginReport(series, cycles, loops, settings_.Threads); });
     std::future<std::optional<LevelReport>> levelsFound;
     if (settings_.FindLevels) {
       levelsFound = StartBeside(ownThreads, [&]() -> std::optional<LevelReport> {

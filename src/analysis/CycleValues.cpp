@@ -193,16 +193,18 @@ LoopTrace TraceOfLoop(const double* disp, const double* load, std::size_t n, std
   return trace;
 }
 
-CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles, bool measureLoops,
+CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles, LoopMeasures loops,
                         unsigned threads) {
   CycleReport report;
+  const bool measureLoops = loops != LoopMeasures::None;
+  const bool traceLoops = loops == LoopMeasures::ValuesAndTraces;
   report.LoopsMeasured = measureLoops;
   const auto step = static_cast<std::size_t>(cycles.CycleStep);
   const std::size_t spanned = cycles.CycleStarts[cycles.StartCount] - cycles.CycleStarts[1];
   const std::size_t stride =
       std::max<std::size_t>(1, (spanned + kMaxLoopPoints - 1) / kMaxLoopPoints);
   report.Cycles.resize(cycles.CycleCount);
-  if (measureLoops) report.Loops.resize(cycles.CycleCount);
+  if (traceLoops) report.Loops.resize(cycles.CycleCount);
   // each cycle is measured on its own, so the cycles are shared among the
   // threads in runs, each run with its own workspace; the rows keep their order
   const std::size_t count = cycles.CycleCount;
@@ -221,6 +223,8 @@ CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles, boo
           if (measureLoops) {
             row.Loop = ValuesOfLoop(series.Time.data() + before, series.Load.data() + before,
                                     series.Disp.data() + before, row.Samples, work);
+          }
+          if (traceLoops) {
             report.Loops[c - 1] = TraceOfLoop(series.Disp.data() + before,
                                               series.Load.data() + before, row.Samples, stride);
           }

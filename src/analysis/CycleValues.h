@@ -83,14 +83,14 @@ inline constexpr std::size_t kMaxLoopPoints = std::size_t{1} << 18;
 // Every cycle beside the average: what the run reports besides its indices.
 struct CycleReport {
   std::vector<CycleRow> Cycles;
-  std::vector<LoopTrace> Loops;  // the raw loop of each cycle, in order
+  std::vector<LoopTrace> Loops;  // the raw loop of each cycle, in order, where traced
   LoopValues Average;
   LoopTrace AverageLoop;        // the average cycle before it is centred
   double MeasuredPeriod = 0.0;  // the mean real cycle length, in the time column's units
   CycleSpreads Spreads;
   std::vector<std::size_t> IrregularCycles;  // real length off CycleStep by more than 10 %
   std::vector<RunWarning> Warnings;          // irregular cycles, bursts of sign changes
-  bool LoopsMeasured = false;                // the values and traces of the loops are filled in
+  bool LoopsMeasured = false;                // the values of the loops are filled in
   double NoiseBand = 0.0;      // the band the cycles were found with (0: the default scan)
   double NoiseBandLoad = 0.0;  // the same band in load units
   bool BandChosen = false;     // chosen from the record itself
@@ -104,11 +104,18 @@ LoopValues ValuesOfLoop(const double* time, const double* load, const double* di
 // The trace of samples 1..n of the arrays (indexed from 1), every stride-th.
 LoopTrace TraceOfLoop(const double* disp, const double* load, std::size_t n, std::size_t stride);
 
+// What a report measures of each cycle's loop.
+enum class LoopMeasures {
+  None,            // nothing: the cycles' samples and times only
+  Values,          // the values of each loop
+  ValuesAndTraces  // and a trace of each loop, to draw it
+};
+
 // Begins the report on the raw series, before the averaging writes over its
-// start: the cycles (with the values and traces of their loops when
-// measureLoops), the measured period and the irregular cycles. The cycles
-// are measured on `threads` threads (0: one per core), with the same results.
-CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles, bool measureLoops,
+// start: the cycles (with what `loops` asks of their loops), the measured
+// period and the irregular cycles. The cycles are measured on `threads`
+// threads (0: one per core), with the same results.
+CycleReport BeginReport(const SampleSeries& series, const CycleData& cycles, LoopMeasures loops,
                         unsigned threads = 1);
 
 // Completes a report whose average is filled in: the flags (at the

@@ -106,6 +106,7 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
   // (the criteria judge every cycle, some the cycles of a level)
   const CriteriaSet* criteria = options.Criteria.get();
   settings.MeasureEveryCycle = options.Cycles || criteria != nullptr;
+  settings.TraceEveryLoop = false;  // (the batch tool draws no cycle's loop)
   settings.FindLevels = options.Levels || (criteria != nullptr && criteria->NeedsLevels());
   const std::unique_ptr<RunChartWriter> writer = charts != nullptr ? charts->NewWriter() : nullptr;
   BatchView view;

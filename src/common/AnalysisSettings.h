@@ -61,6 +61,9 @@ struct AnalysisSettings {
   // Measure the loop of every cycle (its values and its trace): one more pass
   // over the record, paid only where someone looks at them.
   bool MeasureEveryCycle = true;
+  // Keep a trace of every measured loop, for the window to draw: 10,000
+  // small arrays for a long record, which the batch tool does without.
+  bool TraceEveryLoop = true;
   // Read a step-up test as levels of amplitude (excursions, levels, backbone,
   // EEEP), with the tolerance that tells a level from the next.
   bool FindLevels = true;

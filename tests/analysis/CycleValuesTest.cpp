@@ -294,6 +294,24 @@ TEST(CycleReport, IdenticalCyclesEachEqualTheAverageWhoseIndicesAreTheRuns) {
   EXPECT_TRUE(report.Warnings.empty());
 }
 
+TEST(CycleReport, WithoutTracesTheLoopsHaveTheSameValues) {
+  TempDir dir;
+  AnalysisSettings settings;
+  settings.InputPath = dir.Write("three.csv", CycleFile(3, 2, 4));
+  RecordingView view;
+  const RunOutcome traced = AnalysisRun(settings, view).Run();
+  settings.TraceEveryLoop = false;  // as the batch tool runs
+  const RunOutcome untraced = AnalysisRun(settings, view).Run();
+  ASSERT_TRUE(traced.Completed && untraced.Completed) << untraced.Message;
+  EXPECT_EQ(traced.Cycles.Loops.size(), 3u);
+  EXPECT_TRUE(untraced.Cycles.Loops.empty());
+  ASSERT_EQ(untraced.Cycles.Cycles.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    ExpectSameLoop(untraced.Cycles.Cycles[k].Loop, traced.Cycles.Cycles[k].Loop);
+  }
+}
+
 TEST(CycleReport, AnIrregularCycleIsWarnedAndTheRunCompletes) {
   TempDir dir;
   // cycle 2 is 4 samples longer (16 against a step of 13): more than 10 %
