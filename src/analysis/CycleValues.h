@@ -8,6 +8,7 @@
 #include "analysis/CycleDetection.h"
 #include "analysis/Levels.h"
 #include "analysis/RunWarnings.h"
+#include "common/LargeBlock.h"
 #include "common/SampleSeries.h"
 
 namespace hystrel {
@@ -82,7 +83,10 @@ inline constexpr std::size_t kMaxLoopPoints = std::size_t{1} << 18;
 
 // Every cycle beside the average: what the run reports besides its indices.
 struct CycleReport {
-  std::vector<CycleRow> Cycles;
+  // (in huge pages: every run makes a row of 280 bytes for each cycle, and
+  // the 2.8 MB of a long record's rows took 700 fresh small pages, set one
+  // after the other while the averaging ran)
+  std::vector<CycleRow, LargeBlockAllocator<CycleRow>> Cycles;
   std::vector<LoopTrace> Loops;  // the raw loop of each cycle, in order, where traced
   LoopValues Average;
   LoopTrace AverageLoop;        // the average cycle before it is centred
