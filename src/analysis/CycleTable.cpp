@@ -28,6 +28,29 @@ std::vector<std::string> LoopFields(const LoopValues& loop, bool forDevices) {
   return fields;
 }
 
+// One cycle's row, added to the text field by field: a long record has ten
+// thousand of them.
+void AppendRow(std::string& text, const CycleRow& row, char separator) {
+  const auto add = [&](const std::string& field) {
+    text += field;
+    text += separator;
+  };
+  const auto addLoop = [&](bool forDevices) {
+    for (const LoopQuantity& quantity : LoopQuantities()) {
+      if (quantity.ForDevices == forDevices) add(QuantityText(quantity, row.Loop));
+    }
+  };
+  add(std::to_string(row.Cycle));
+  add(std::to_string(row.StartSample));
+  add(DoubleText(row.StartTime));
+  add(std::to_string(row.Samples));
+  add(DoubleText(row.Duration));
+  addLoop(false);
+  add(row.Flagged ? "true" : "false");
+  addLoop(true);
+  text.back() = '\n';  // in place of the separator after the last field
+}
+
 }  // namespace
 
 std::string ValueText(std::optional<float> value) {
@@ -67,17 +90,9 @@ TextPieces CycleTablePieces(const CycleReport& report, char separator, const Uni
   // (the rows are written on every core and kept in pieces: ten thousand
   // of them and the copies of the whole text into fresh memory took about
   // a tenth of a second on one thread)
-  text.AppendPieces(
-      TextOfEach(report.Cycles.size(), threads, [&](std::size_t k, std::string& rows) {
-        const CycleRow& row = report.Cycles[k];
-        std::vector<std::string> fields = {
-            std::to_string(row.Cycle), std::to_string(row.StartSample), DoubleText(row.StartTime),
-            std::to_string(row.Samples), DoubleText(row.Duration)};
-        add(fields, LoopFields(row.Loop, false));
-        fields.emplace_back(row.Flagged ? "true" : "false");
-        add(fields, LoopFields(row.Loop, true));
-        rows += Row(fields, separator);
-      }));
+  text.AppendPieces(TextOfEach(
+      report.Cycles.size(), threads,
+      [&](std::size_t k, std::string& rows) { AppendRow(rows, report.Cycles[k], separator); }));
   std::vector<std::string> average = {"average", "", "", "", ""};
   add(average, LoopFields(report.Average, false));
   average.emplace_back();

@@ -1,6 +1,7 @@
 #include "JsonReport.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "analysis/CycleTable.h"
 #include "analysis/LoopQuantities.h"
@@ -60,15 +61,17 @@ namespace {
 // not keep.
 class JsonWriter {
  public:
+  // (given a text, the writer goes on after it)
+  explicit JsonWriter(std::string text = {}) : text_(std::move(text)) {}
   JsonWriter& Open() { return Put("{", true); }
   JsonWriter& Close() {
-    text_.Append("}");
+    text_ += "}";
     first_ = false;
     return *this;
   }
   JsonWriter& OpenArray(const char* key) { return Key(key).Put("[", true); }
   JsonWriter& CloseArray() {
-    text_.Append("]");
+    text_ += "]";
     first_ = false;
     return *this;
   }
@@ -76,7 +79,9 @@ class JsonWriter {
   JsonWriter& OpenElement() { return Separate().Put("{", true); }
   JsonWriter& Key(const char* key) {
     Separate();
-    text_.Append("\"").Append(key).Append("\":");
+    text_ += '"';
+    text_ += key;
+    text_ += "\":";
     first_ = true;  // the value follows without a comma
     return *this;
   }
@@ -104,28 +109,22 @@ class JsonWriter {
   }
   JsonWriter& Null(const char* key) { return Key(key).Put("null", false); }
   JsonWriter& Element(const std::string& rawText) { return Separate().Put(rawText, false); }
-  // Elements already separated by commas, as the whole content of an array,
-  // kept as the pieces they were written in.
-  JsonWriter& Elements(TextPieces elements) {
-    first_ = elements.Size() == 0;
-    text_.AppendPieces(std::move(elements));
-    return *this;
-  }
-  TextPieces Take() { return std::move(text_); }
+  // The text written so far; the writer goes on as if it were still there.
+  std::string TakeText() { return std::exchange(text_, {}); }
 
  private:
   JsonWriter& Separate() {
-    if (!first_) text_.Append(",");
+    if (!first_) text_ += ",";
     first_ = false;
     return *this;
   }
   JsonWriter& Put(const std::string& text, bool opens) {
-    text_.Append(text);
+    text_ += text;
     first_ = opens;
     return *this;
   }
 
-  TextPieces text_;
+  std::string text_;
   bool first_ = true;
 };
 
@@ -153,9 +152,9 @@ void WriteSpread(JsonWriter& json, const char* key, const Spread& spread) {
       .Close();
 }
 
-// One cycle's object.
-std::string CycleObject(const CycleRow& row) {
-  JsonWriter json;
+// Adds one cycle's object to the text.
+void AppendCycleObject(std::string& text, const CycleRow& row) {
+  JsonWriter json(std::move(text));
   json.Open()
       .Whole("cycle", row.Cycle)
       .Whole("start_sample", row.StartSample)
@@ -165,19 +164,23 @@ std::string CycleObject(const CycleRow& row) {
   WriteLoop(json, row.Loop, false);
   json.Bool("flagged", row.Flagged);
   WriteLoop(json, row.Loop, true);
-  return json.Close().Take().Joined();
+  text = json.Close().TakeText();
 }
 
-void WriteCycles(JsonWriter& json, const CycleReport& report, unsigned threads) {
+// The cycles, the average cycle's values, the spreads and the rest of the
+// cycle report: `line` takes what `json` wrote before them, then the cycles'
+// objects as pieces, and `json` goes on after them.
+void WriteCycles(JsonWriter& json, TextPieces& line, const CycleReport& report, unsigned threads) {
+  json.OpenArray("cycles");
+  line.AppendPiece(json.TakeText());
   // (the objects are written on every core and kept in pieces: ten
   // thousand of them and the copies of the whole line into fresh memory
   // took about a tenth of a second on one thread)
-  TextPieces cycles =
+  line.AppendPieces(
       TextOfEach(report.Cycles.size(), threads, [&](std::size_t k, std::string& text) {
         if (k > 0) text += ',';
-        text += CycleObject(report.Cycles[k]);
-      });
-  json.OpenArray("cycles").Elements(std::move(cycles));
+        AppendCycleObject(text, report.Cycles[k]);
+      }));
   json.CloseArray().OpenObject("average_cycle");
   WriteLoop(json, report.Average, false);
   WriteLoop(json, report.Average, true);
@@ -295,7 +298,7 @@ TextPieces JsonReport(const RunOutcome& outcome, bool cycles, bool levels, unsig
     if (!outcome.Detail.empty()) json.String("detail", outcome.Detail);
     // what the run saw in the record before it stopped often says why
     WarningsArray(json, outcome.Warnings);
-    return json.Close().Take();
+    return json.Close().TakeText();
   }
   json.Bool("ok", true)
       .Number("Vmax", outcome.VmaxText)
@@ -332,15 +335,16 @@ TextPieces JsonReport(const RunOutcome& outcome, bool cycles, bool levels, unsig
         .String("rate", RateUnit(units))
         .Close();
   }
-  if (cycles) WriteCycles(json, outcome.Cycles, threads);
+  TextPieces line;
+  if (cycles) WriteCycles(json, line, outcome.Cycles, threads);
   if (levels && outcome.Levels) WriteLevels(json, *outcome.Levels);
-  return json.Close().Take();
+  return std::move(line.AppendPiece(json.Close().TakeText()));
 }
 
 std::string JsonSkipReport(const std::string& path, const std::string& note) {
   JsonWriter json;
   json.Open().String("input", path).String("skipped", note);
-  return json.Close().Take().Joined();
+  return json.Close().TakeText();
 }
 
 }  // namespace hystrel

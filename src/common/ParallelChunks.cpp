@@ -116,7 +116,18 @@ TextPieces TextOfEach(std::size_t count, unsigned threads,
   std::vector<std::string> slices(std::min<std::size_t>(count, std::size_t{4} * workers));
   ForEachSlice(count, slices.size(), workers,
                [&](std::size_t slice, std::size_t first, std::size_t end) {
-                 for (std::size_t k = first; k < end; ++k) append(k, slices[slice]);
+                 // (a text of this thread's own until it is done: the strings of
+                 // the vector lie side by side, and threads writing to one cache
+                 // line slow each other down)
+                 std::string text;
+                 for (std::size_t k = first; k < end; ++k) {
+                   append(k, text);
+                   // room for the slice's items at the first one's length and a
+                   // tenth more: a text that grew by doubling would be copied into
+                   // fresh memory again and again
+                   if (k == first) text.reserve(text.size() * (end - first) * 11 / 10);
+                 }
+                 slices[slice] = std::move(text);
                });
   TextPieces text;
   for (std::string& slice : slices) text.AppendPiece(std::move(slice));
