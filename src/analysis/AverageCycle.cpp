@@ -107,6 +107,25 @@ void CentreCycle(SampleSeries& series, std::size_t cycleStep) {
   }
 }
 
+bool ExtremesOfSpans(const ValueSpan& disp, const ValueSpan& load, SeriesExtremes& x) {
+  const auto plain = [](const ValueSpan& span) {
+    return span.Least != 0.0 && span.Greatest != 0.0 && FitsSingle(span.Least) &&
+           FitsSingle(span.Greatest);  // (and so numbers)
+  };
+  if (!plain(disp) || !plain(load)) return false;
+  const auto greatest = [](double value, float start) {
+    return static_cast<double>(start) <= value ? Single(value, "") : start;
+  };
+  const auto least = [](double value, float start) {
+    return static_cast<double>(start) >= value ? Single(value, "") : start;
+  };
+  x.DispMax = greatest(disp.Greatest, x.DispMax);
+  x.LoadMax = greatest(load.Greatest, x.LoadMax);
+  x.DispMin = least(disp.Least, x.DispMin);
+  x.LoadMin = least(load.Least, x.LoadMin);
+  return true;
+}
+
 void FindCycleExtremes(const SampleSeries& series, std::size_t cycleStep, SeriesExtremes& x) {
   x.LoadMax = -999999.0f;
   x.DispMax = -999999.0f;
@@ -118,26 +137,9 @@ void FindCycleExtremes(const SampleSeries& series, std::size_t cycleStep, Series
   // so from the spans, unless a zero (whose sign the last one met decides)
   // or a value beyond single precision (whose failure names the first one
   // met) needs the samples taken one after the other.
-  if (cycleStep >= 1) {
-    const ValueSpan disp = SpanOf(series.Disp.data() + 1, cycleStep);
-    const ValueSpan load = SpanOf(series.Load.data() + 1, cycleStep);
-    const auto plain = [](const ValueSpan& span) {
-      return span.Least != 0.0 && span.Greatest != 0.0 && FitsSingle(span.Least) &&
-             FitsSingle(span.Greatest);  // (and so numbers)
-    };
-    if (plain(disp) && plain(load)) {
-      const auto greatest = [](double value, float start) {
-        return static_cast<double>(start) <= value ? Single(value, "") : start;
-      };
-      const auto least = [](double value, float start) {
-        return static_cast<double>(start) >= value ? Single(value, "") : start;
-      };
-      x.DispMax = greatest(disp.Greatest, x.DispMax);
-      x.LoadMax = greatest(load.Greatest, x.LoadMax);
-      x.DispMin = least(disp.Least, x.DispMin);
-      x.LoadMin = least(load.Least, x.LoadMin);
-      return;
-    }
+  if (cycleStep >= 1 && ExtremesOfSpans(SpanOf(series.Disp.data() + 1, cycleStep),
+                                        SpanOf(series.Load.data() + 1, cycleStep), x)) {
+    return;
   }
   for (std::size_t s = 1; s <= cycleStep; ++s) {
     const double disp = series.Disp[s];
@@ -166,7 +168,7 @@ float EquivalentStiffness(const SeriesExtremes& x) {
 double EnclosedEnergy(const SampleSeries& series, std::size_t cycleStep) {
   double energy = 0.0;
   for (std::size_t s = 2; s <= cycleStep + 1; ++s) {
-    energy += (series.Disp[s] - series.Disp[s - 1]) * (series.Load[s] + series.Load[s - 1]) / 2.0;
+    energy += TrapezoidArea(series.Disp[s - 1], series.Disp[s], series.Load[s - 1], series.Load[s]);
   }
   return energy;
 }

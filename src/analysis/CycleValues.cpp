@@ -45,22 +45,42 @@ ValueSpan SpanOfLoop(const double* values, std::size_t n) {
   return span;
 }
 
+// Where the centred closed loop crosses zero displacement between the
+// samples (d0, f0) and (d1, f1): the load there, by linear interpolation.
+std::optional<double> CrossingLoad(double d0, double d1, double f0, double f1) {
+  if (!(d0 * d1 < 0.0 || (d1 == 0.0 && d0 != 0.0))) return std::nullopt;
+  return f0 + (f1 - f0) * (0.0 - d0) / (d1 - d0);
+}
+
+// The loads where a loop crosses zero displacement, met one after the other.
+class Crossings {
+ public:
+  void Add(double load) {
+    lowest_ = count_ == 0 ? load : std::min(lowest_, load);
+    highest_ = count_ == 0 ? load : std::max(highest_, load);
+    ++count_;
+  }
+  // Half their spread: the intercept load.
+  std::optional<double> InterceptLoad() const {
+    if (count_ < 2) return std::nullopt;
+    return Finite((highest_ - lowest_) / 2.0);
+  }
+
+ private:
+  std::size_t count_ = 0;
+  double lowest_ = 0.0, highest_ = 0.0;
+};
+
 // Half the spread of the loads where the centred closed loop crosses zero
 // displacement, by linear interpolation on each crossing segment.
 std::optional<double> InterceptLoad(const SampleSeries& centred, std::size_t n) {
-  std::size_t crossings = 0;
-  double lowest = 0.0, highest = 0.0;
+  Crossings crossings;
   for (std::size_t s = 2; s <= n + 1; ++s) {
-    const double d0 = centred.Disp[s - 1], d1 = centred.Disp[s];
-    if (!(d0 * d1 < 0.0 || (d1 == 0.0 && d0 != 0.0))) continue;
-    const double f0 = centred.Load[s - 1], f1 = centred.Load[s];
-    const double q = f0 + (f1 - f0) * (0.0 - d0) / (d1 - d0);
-    lowest = crossings == 0 ? q : std::min(lowest, q);
-    highest = crossings == 0 ? q : std::max(highest, q);
-    ++crossings;
+    const std::optional<double> load =
+        CrossingLoad(centred.Disp[s - 1], centred.Disp[s], centred.Load[s - 1], centred.Load[s]);
+    if (load) crossings.Add(*load);
   }
-  if (crossings < 2) return std::nullopt;
-  return Finite((highest - lowest) / 2.0);
+  return crossings.InterceptLoad();
 }
 
 std::optional<double> Widened(std::optional<float> value) {
@@ -99,20 +119,16 @@ std::optional<double> Ratio(std::optional<double> a, std::optional<double> b) {
   return Finite(*a / *b);
 }
 
-// The standards' values of the centred loop of samples 1..n; edc is the
-// loop's enclosed energy.
-PeakValues PeaksOfLoop(const SampleSeries& centred, std::size_t n, std::optional<double> edc) {
+// The standards' values from the centred loop's largest and smallest
+// displacement and the loads where each is first reached; edc is the loop's
+// enclosed energy.
+PeakValues PeaksAt(double dPos, double dNeg, double fdPos, double fdNeg,
+                   std::optional<double> edc) {
   PeakValues peaks;
-  if (n < 1) return peaks;
-  std::size_t highest = 1, lowest = 1;
-  for (std::size_t s = 2; s <= n; ++s) {
-    if (centred.Disp[s] > centred.Disp[highest]) highest = s;
-    if (centred.Disp[s] < centred.Disp[lowest]) lowest = s;
-  }
-  peaks.dPos = Finite(centred.Disp[highest]);
-  peaks.dNeg = Finite(centred.Disp[lowest]);
-  peaks.fdPos = Finite(centred.Load[highest]);
-  peaks.fdNeg = Finite(centred.Load[lowest]);
+  peaks.dPos = Finite(dPos);
+  peaks.dNeg = Finite(dNeg);
+  peaks.fdPos = Finite(fdPos);
+  peaks.fdNeg = Finite(fdNeg);
   if (!peaks.dPos || !peaks.dNeg || !peaks.fdPos || !peaks.fdNeg) return peaks;
   peaks.ksecPos = Ratio(peaks.fdPos, peaks.dPos);
   peaks.ksecNeg = Ratio(peaks.fdNeg, peaks.dNeg);
@@ -125,11 +141,23 @@ PeakValues PeaksOfLoop(const SampleSeries& centred, std::size_t n, std::optional
   return peaks;
 }
 
-// The intercept load, the second stiffness and the standards' values, from
-// the centred loop.
-LoopValues FinishLoop(LoopValues loop, const SampleSeries& centred, std::size_t n) {
-  loop.Peaks = PeaksOfLoop(centred, n, loop.edc);
-  loop.qd = InterceptLoad(centred, n);
+// The standards' values of the centred loop of samples 1..n.
+PeakValues PeaksOfLoop(const SampleSeries& centred, std::size_t n, std::optional<double> edc) {
+  if (n < 1) return {};
+  std::size_t highest = 1, lowest = 1;
+  for (std::size_t s = 2; s <= n; ++s) {
+    if (centred.Disp[s] > centred.Disp[highest]) highest = s;
+    if (centred.Disp[s] < centred.Disp[lowest]) lowest = s;
+  }
+  return PeaksAt(centred.Disp[highest], centred.Disp[lowest], centred.Load[highest],
+                 centred.Load[lowest], edc);
+}
+
+// The loop with the standards' values, the intercept load and the second
+// stiffness.
+LoopValues FinishLoop(LoopValues loop, const PeakValues& peaks, std::optional<double> qd) {
+  loop.Peaks = peaks;
+  loop.qd = qd;
   const double dispRange = loop.DispMax - loop.DispMin;
   if (loop.qd && dispRange != 0.0) {
     loop.kd = Finite(((loop.LoadMax - loop.LoadMin) - 2.0 * *loop.qd) / dispRange);
@@ -137,10 +165,8 @@ LoopValues FinishLoop(LoopValues loop, const SampleSeries& centred, std::size_t 
   return loop;
 }
 
-}  // namespace
-
-LoopValues ValuesOfLoop(const double* time, const double* load, const double* disp, std::size_t n,
-                        SampleSeries& work) {
+// The extremes and the largest rate of the raw loop.
+LoopValues RawValues(const double* time, const double* load, const double* disp, std::size_t n) {
   LoopValues loop;
   const ValueSpan loads = SpanOfLoop(load, n);
   const ValueSpan disps = SpanOfLoop(disp, n);
@@ -149,7 +175,129 @@ LoopValues ValuesOfLoop(const double* time, const double* load, const double* di
   loop.DispMax = disps.Greatest;
   loop.DispMin = disps.Least;
   loop.vmax = LargestRate(time, disp, n);
+  return loop;
+}
 
+// keq and heq from the centred loop's extremes; a zero range or
+// denominator, or an overflow, leaves a value at nothing.
+void AddIndices(LoopValues& loop, const SeriesExtremes& extremes) {
+  try {
+    loop.keq = EquivalentStiffness(extremes);
+  } catch (const AnalysisFailure&) {
+  }
+  try {
+    if (loop.edc) loop.heq = EquivalentDamping(*loop.edc, extremes);
+  } catch (const AnalysisFailure&) {
+  }
+}
+
+// The mean load and displacement of a loop.
+struct Means {
+  double Load = 0.0;
+  double Disp = 0.0;
+};
+
+// The raw loop's extremes and its means in one pass: the extremes kept as
+// SpanOfLoop keeps them (std::max and std::min one sample after the other),
+// the means summed and divided as CentreCycle does. (The comparisons cost
+// nothing beside the two sums, each of which waits for the one before.)
+struct RawPass {
+  ValueSpan Loads{}, Disps{};
+  Means Mean{};
+};
+
+RawPass PassOverRawLoop(const double* load, const double* disp, std::size_t n) {
+  RawPass pass;
+  pass.Loads = {load[1], load[1]};
+  pass.Disps = {disp[1], disp[1]};
+  double loadSum = 0.0, dispSum = 0.0;
+  for (std::size_t s = 1; s <= n; ++s) {
+    dispSum += disp[s];
+    loadSum += load[s];
+    pass.Loads = {std::min(pass.Loads.Least, load[s]), std::max(pass.Loads.Greatest, load[s])};
+    pass.Disps = {std::min(pass.Disps.Least, disp[s]), std::max(pass.Disps.Greatest, disp[s])};
+  }
+  pass.Mean = {loadSum / static_cast<double>(n), dispSum / static_cast<double>(n)};
+  return pass;
+}
+
+// What ValuesOfLoop takes from the centred closed loop, found in one pass
+// over the raw samples. Each is centred as it is read (load[s] - mean, as
+// CentreCycle writes it), and the energy is summed, the crossings met and
+// the peaks compared in the order of the step-by-step passes, so every value
+// is the same bit for bit. (The spans are the least and greatest of numbers,
+// which any order finds; a zero in them, whose sign the order decides, sends
+// the loop to the step-by-step passes.)
+struct CentredPass {
+  double Energy = 0.0;
+  ValueSpan Loads{}, Disps{};
+  double DPos = 0.0, DNeg = 0.0, FdPos = 0.0, FdNeg = 0.0;
+  Crossings Crossed;
+};
+
+CentredPass PassOverCentredLoop(const double* load, const double* disp, std::size_t n,
+                                const Means& means) {
+  CentredPass pass;
+  const double firstLoad = load[1] - means.Load, firstDisp = disp[1] - means.Disp;
+  pass.Loads = {firstLoad, firstLoad};
+  pass.Disps = {firstDisp, firstDisp};
+  pass.DPos = pass.DNeg = firstDisp;
+  pass.FdPos = pass.FdNeg = firstLoad;
+  const auto step = [&](double d0, double d1, double f0, double f1) {
+    pass.Energy += TrapezoidArea(d0, d1, f0, f1);
+    if (const std::optional<double> crossing = CrossingLoad(d0, d1, f0, f1)) {
+      pass.Crossed.Add(*crossing);
+    }
+  };
+  double d0 = firstDisp, f0 = firstLoad;
+  for (std::size_t s = 2; s <= n; ++s) {
+    const double d1 = disp[s] - means.Disp, f1 = load[s] - means.Load;
+    step(d0, d1, f0, f1);
+    pass.Loads = {f1 < pass.Loads.Least ? f1 : pass.Loads.Least,
+                  f1 > pass.Loads.Greatest ? f1 : pass.Loads.Greatest};
+    pass.Disps = {d1 < pass.Disps.Least ? d1 : pass.Disps.Least,
+                  d1 > pass.Disps.Greatest ? d1 : pass.Disps.Greatest};
+    if (d1 > pass.DPos) {
+      pass.DPos = d1;
+      pass.FdPos = f1;
+    }
+    if (d1 < pass.DNeg) {
+      pass.DNeg = d1;
+      pass.FdNeg = f1;
+    }
+    d0 = d1;
+    f0 = f1;
+  }
+  step(d0, firstDisp, f0, firstLoad);  // the closing segment
+  return pass;
+}
+
+// ValuesOfLoop in a pass over the raw loop and one over the centred loop,
+// where the centred loop's extremes can be told from its spans; nothing
+// otherwise.
+std::optional<LoopValues> ValuesInTwoPasses(const double* time, const double* load,
+                                            const double* disp, std::size_t n) {
+  const RawPass raw = PassOverRawLoop(load, disp, n);
+  LoopValues loop;
+  loop.LoadMax = raw.Loads.Greatest;
+  loop.LoadMin = raw.Loads.Least;
+  loop.DispMax = raw.Disps.Greatest;
+  loop.DispMin = raw.Disps.Least;
+  loop.vmax = LargestRate(time, disp, n);
+  const CentredPass pass = PassOverCentredLoop(load, disp, n, raw.Mean);
+  SeriesExtremes extremes;
+  if (!ExtremesOfSpans(pass.Disps, pass.Loads, extremes)) return std::nullopt;
+  loop.edc = Finite(pass.Energy);
+  AddIndices(loop, extremes);
+  return FinishLoop(loop, PeaksAt(pass.DPos, pass.DNeg, pass.FdPos, pass.FdNeg, loop.edc),
+                    pass.Crossed.InterceptLoad());
+}
+
+}  // namespace
+
+LoopValues ValuesOfLoopStepByStep(const double* time, const double* load, const double* disp,
+                                  std::size_t n, SampleSeries& work) {
+  LoopValues loop = RawValues(time, load, disp, n);
   // the loop centred by its own means and closed by its first sample, as the
   // run treats the average cycle
   if (work.Load.size() < n + 2) {
@@ -162,22 +310,20 @@ LoopValues ValuesOfLoop(const double* time, const double* load, const double* di
   work.Disp[n + 1] = work.Disp[1];
   CentreCycle(work, n);
   loop.edc = Finite(EnclosedEnergy(work, n));
-  // a zero range or denominator, or an overflow, leaves a value at nothing
   SeriesExtremes extremes;
   try {
     FindCycleExtremes(work, n, extremes);
+    AddIndices(loop, extremes);
   } catch (const AnalysisFailure&) {
-    return FinishLoop(loop, work, n);  // an extreme beyond single precision
+    // an extreme beyond single precision: no keq, no heq
   }
-  try {
-    loop.keq = EquivalentStiffness(extremes);
-  } catch (const AnalysisFailure&) {
-  }
-  try {
-    if (loop.edc) loop.heq = EquivalentDamping(*loop.edc, extremes);
-  } catch (const AnalysisFailure&) {
-  }
-  return FinishLoop(loop, work, n);
+  return FinishLoop(loop, PeaksOfLoop(work, n, loop.edc), InterceptLoad(work, n));
+}
+
+LoopValues ValuesOfLoop(const double* time, const double* load, const double* disp, std::size_t n,
+                        SampleSeries& work) {
+  if (std::optional<LoopValues> loop = ValuesInTwoPasses(time, load, disp, n)) return *loop;
+  return ValuesOfLoopStepByStep(time, load, disp, n, work);
 }
 
 LoopTrace TraceOfLoop(const double* disp, const double* load, std::size_t n, std::size_t stride) {

@@ -102,8 +102,19 @@ struct CycleReport {
 
 // The loop of samples 1..n of the three arrays (indexed from 1), closed by
 // its first sample. `work` is scratch memory, reused from loop to loop.
+// Found in two passes, over the raw loop and over the centred one, where the
+// spans tell the centred loop's extremes (no zero extreme, none beyond
+// single precision), instead of the nine of ValuesOfLoopStepByStep: the same
+// values in about two thirds of the time.
 LoopValues ValuesOfLoop(const double* time, const double* load, const double* disp, std::size_t n,
                         SampleSeries& work);
+
+// The same values pass by pass, as the run treats the average cycle: the
+// loop copied into `work`, centred (CentreCycle), its energy
+// (EnclosedEnergy), its extremes (FindCycleExtremes), then its peaks and
+// crossings. For the loops that two passes cannot take, and for the tests.
+LoopValues ValuesOfLoopStepByStep(const double* time, const double* load, const double* disp,
+                                  std::size_t n, SampleSeries& work);
 
 // The trace of samples 1..n of the arrays (indexed from 1), every stride-th.
 LoopTrace TraceOfLoop(const double* disp, const double* load, std::size_t n, std::size_t stride);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <type_traits>
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/CycleTable.h"
@@ -200,6 +201,78 @@ TEST(ValuesOfLoop, ExtremesAndRateAreWhatOneSampleAfterTheOtherKeeps) {
     ASSERT_TRUE(same(loop.DispMax, dispMax) && same(loop.DispMin, dispMin)) << trial;
     ASSERT_EQ(loop.vmax.has_value(), vmax.has_value()) << trial;
     if (vmax) ASSERT_TRUE(same(*loop.vmax, *vmax)) << trial;
+  }
+}
+
+// Whether two loops' values are the same bit for bit, nothing where nothing.
+bool SameBits(const LoopValues& a, const LoopValues& b) {
+  const auto same = [](auto x, auto y) {
+    if constexpr (std::is_same_v<decltype(x), double>) {
+      return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+    } else if constexpr (std::is_same_v<decltype(x), std::optional<double>>) {
+      return x.has_value() == y.has_value() &&
+             (!x || std::bit_cast<std::uint64_t>(*x) == std::bit_cast<std::uint64_t>(*y));
+    } else {
+      return x.has_value() == y.has_value() &&
+             (!x || std::bit_cast<std::uint32_t>(*x) == std::bit_cast<std::uint32_t>(*y));
+    }
+  };
+  const PeakValues &p = a.Peaks, &q = b.Peaks;
+  return same(a.LoadMax, b.LoadMax) && same(a.LoadMin, b.LoadMin) && same(a.DispMax, b.DispMax) &&
+         same(a.DispMin, b.DispMin) && same(a.keq, b.keq) && same(a.edc, b.edc) &&
+         same(a.heq, b.heq) && same(a.vmax, b.vmax) && same(a.qd, b.qd) && same(a.kd, b.kd) &&
+         same(p.dPos, q.dPos) && same(p.dNeg, q.dNeg) && same(p.fdPos, q.fdPos) &&
+         same(p.fdNeg, q.fdNeg) && same(p.ksecPos, q.ksecPos) && same(p.ksecNeg, q.ksecNeg) &&
+         same(p.keff, q.keff) && same(p.xiEff, q.xiEff);
+}
+
+// ValuesOfLoop takes a loop in two passes where it can; every value must be
+// the one the run's own passes give. Hysteresis loops of every length up to
+// 2,000 samples, offset and read to 3 decimals (ties), and short loops of
+// small whole numbers with zeros of both signs, tiny values, values beyond
+// single precision and values that are not a number.
+TEST(ValuesOfLoop, InTwoPassesTheValuesOfTheStepByStepPassesBitForBit) {
+  std::mt19937_64 random(20261215);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  std::uniform_int_distribution<int> pick(0, 15);
+  const auto odd = [&]() -> double {
+    switch (pick(random)) {
+      case 0:
+        return 0.0;
+      case 1:
+        return -0.0;
+      case 2:
+        return 1e-300;
+      case 3:
+        return 1e300;
+      case 4:
+        return std::nan("");
+      case 5:
+        return 3.5e38;  // past single precision once centred or not
+      default:
+        return static_cast<double>(pick(random)) - 7.5;
+    }
+  };
+  SampleSeries work;
+  for (int trial = 0; trial < 20000; ++trial) {
+    const bool hysteresis = trial % 2 == 0;
+    const std::size_t n = hysteresis ? 1 + static_cast<std::size_t>(trial % 2000)
+                                     : 1 + static_cast<std::size_t>(trial % 9);
+    const double amplitude = 100.0 * (1.0 + uniform(random)), lag = uniform(random);
+    const double offset = 50.0 * uniform(random);
+    std::vector<double> time{0.0}, load{0.0}, disp{0.0};
+    for (std::size_t s = 1; s <= n; ++s) {
+      const double phase = 6.283185307179586 * static_cast<double>(s) / static_cast<double>(n);
+      time.push_back(0.001 * static_cast<double>(s));
+      load.push_back(hysteresis ? std::round(1000.0 * amplitude * std::sin(phase)) / 1000.0
+                                : odd());
+      disp.push_back(hysteresis ? std::round(1000.0 * (offset + std::sin(phase - lag))) / 1000.0
+                                : odd());
+    }
+    const LoopValues twoPasses = ValuesOfLoop(time.data(), load.data(), disp.data(), n, work);
+    const LoopValues passes =
+        ValuesOfLoopStepByStep(time.data(), load.data(), disp.data(), n, work);
+    ASSERT_TRUE(SameBits(twoPasses, passes)) << "trial " << trial << ", " << n << " samples";
   }
 }
 
