@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times hystrel-cli against the from_chars floor on generated 1M and 10M sample files and
-# measures its peak memory. See bench/README.md.
+# measures its peak memory; times every cycle's report (--cycles, as JSON and as the cycle
+# table) against the plain run. See bench/README.md.
 #
 #   bench/run_bench.sh [--quick] [--no-build] [--runs N]
 #
@@ -105,6 +106,7 @@ mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1e6 }'; }
 
 cores=$(nproc)
 rows=()
+cycle_rows=()
 for idx in "${!labels[@]}"; do
   label=${labels[idx]}
   n=${samples[idx]}
@@ -115,18 +117,27 @@ for idx in "${!labels[@]}"; do
 
   echo
   echo "== $label samples: $file ($(mb "$size") MB), $cores cores, load $(cut -d' ' -f1-3 /proc/loadavg) =="
+  # every cycle measured and written: as JSON on stdout, and as the cycle table file
   hyperfine -N --warmup 1 --runs "$runs" --export-json "$json" \
     -n floor "$(printf '%q %q 1' "$floor" "$file")" \
     -n hystrel-cli "$(printf '%q --skip-lines 1 %q' "$cli" "$file")" \
-    -n one-thread "$(printf '%q --threads 1 --skip-lines 1 %q' "$cli" "$file")"
+    -n one-thread "$(printf '%q --threads 1 --skip-lines 1 %q' "$cli" "$file")" \
+    -n cycles-json "$(printf '%q --skip-lines 1 --cycles --json %q' "$cli" "$file")" \
+    -n cycles-table "$(printf '%q --skip-lines 1 --cycles %q' "$cli" "$file")"
 
   t_floor=$(median "$json" floor)
   t_cli=$(median "$json" hystrel-cli)
   t_one=$(median "$json" one-thread)
+  t_json=$(median "$json" cycles-json)
+  t_table=$(median "$json" cycles-table)
   ratio=$(awk -v c="$t_cli" -v f="$t_floor" 'BEGIN { printf "%.2f", c / f }')
   speedup=$(awk -v c="$t_cli" -v o="$t_one" 'BEGIN { printf "%.1f", o / c }')
+  json_ratio=$(awk -v j="$t_json" -v c="$t_cli" 'BEGIN { printf "%.2f", j / c }')
+  table_ratio=$(awk -v t="$t_table" -v c="$t_cli" 'BEGIN { printf "%.2f", t / c }')
   echo "median: floor ${t_floor} s, hystrel-cli ${t_cli} s (cli/floor ${ratio}, target <= 0.15)," \
     "one thread ${t_one} s (speed-up ${speedup}, target >= 4 on 8 cores)"
+  echo "median: --cycles --json ${t_json} s (${json_ratio} x the plain run, target <= 1.15)," \
+    "--cycles ${t_table} s (${table_ratio} x)"
 
   rss_cli=$(peak_rss_bytes "$cli" --skip-lines 1 "$file")
   # at most 0.7 x the file; the small file may add 64 MB for what every run holds
@@ -136,6 +147,7 @@ for idx in "${!labels[@]}"; do
     "budget $(mb "$budget") MB"
 
   rows+=("| $label | $(mb "$size") | $cores | $t_floor | $t_cli | $ratio | $t_one | $speedup | $(mb "$rss_cli") | $(mb "$budget") | $mem_ok |")
+  cycle_rows+=("| $label | $t_cli | $t_json | $json_ratio | $t_table | $table_ratio |")
 done
 
 echo
@@ -144,3 +156,9 @@ echo
 echo "| Samples | File (MB) | Cores | floor (s) | hystrel-cli (s) | cli/floor | one thread (s) | speed-up | cli peak RSS (MB) | budget (MB) | within |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
+echo
+echo "Every cycle: hystrel-cli --skip-lines 1 --cycles [--json] FILE against the plain run (target <= 1.15 with --json)"
+echo
+echo "| Samples | plain (s) | --cycles --json (s) | ratio | --cycles (s) | ratio |"
+echo "|---|---|---|---|---|---|"
+printf '%s\n' "${cycle_rows[@]}"
