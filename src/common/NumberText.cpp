@@ -1,5 +1,6 @@
 #include "common/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace hystrel {
@@ -7,26 +8,29 @@ namespace {
 
 // printf's %G with the given precision, then trailing zeros of the mantissa (and a
 // point left bare) removed: "1.500000E+10" becomes "1.5E+10", "2.000000"
-// becomes "2". A negative zero is written as 0.
+// becomes "2". A negative zero is written as 0. (Done in the buffer: the
+// tables of a long record write hundreds of thousands of numbers.)
 std::string GeneralText(double value, int significantDigits) {
   if (value == 0.0) value = 0.0;
   // to_chars writes as printf does in the "C" locale, whatever the
   // program's locale: the decimal point is always ".".
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::general, significantDigits);
-  std::string text(buffer, result.ptr);
-  for (char& c : text) {
-    if (c == 'e') c = 'E';
+  const char* const start = buffer;
+  const char* const end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                        std::chars_format::general, significantDigits)
+                              .ptr;
+  const char* const exponent = std::find(start, end, 'e');  // or the end
+  const char* mantissaEnd = exponent;
+  if (std::find(start, exponent, '.') != exponent) {
+    while (mantissaEnd[-1] == '0') --mantissaEnd;
+    if (mantissaEnd[-1] == '.') --mantissaEnd;
   }
-  const std::size_t exponent = text.find('E');
-  std::string mantissa = text.substr(0, exponent);
-  const std::string suffix = exponent == std::string::npos ? "" : text.substr(exponent);
-  if (mantissa.find('.') != std::string::npos) {
-    while (mantissa.back() == '0') mantissa.pop_back();
-    if (mantissa.back() == '.') mantissa.pop_back();
+  std::string text(start, mantissaEnd);
+  if (exponent != end) {
+    text += 'E';
+    text.append(exponent + 1, end);
   }
-  return mantissa + suffix;
+  return text;
 }
 
 }  // namespace

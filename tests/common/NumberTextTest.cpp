@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
 
 namespace hystrel {
 namespace {
@@ -76,6 +83,98 @@ TEST(ShownText, SevenSignificantDigitsOfTheDouble) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ShownText(c.value), c.text);
   }
+}
+
+// The text forms as they were first written, one string operation after
+// the other: printf's %G through to_chars with the number of digits, 'e'
+// made 'E', trailing zeros of the mantissa removed. The forms written in the
+// buffer must give exactly these texts.
+std::string PrintfReference(double value, int digits) {
+  if (value == 0.0) value = 0.0;
+  char buffer[64];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits).ptr;
+  std::string text(buffer, end);
+  for (char& c : text) {
+    if (c == 'e') c = 'E';
+  }
+  const std::size_t exponent = text.find('E');
+  std::string mantissa = text.substr(0, exponent);
+  const std::string suffix = exponent == std::string::npos ? "" : text.substr(exponent);
+  if (mantissa.find('.') != std::string::npos) {
+    while (mantissa.back() == '0') mantissa.pop_back();
+    if (mantissa.back() == '.') mantissa.pop_back();
+  }
+  return mantissa + suffix;
+}
+
+double Parsed(const std::string& text) {
+  double value = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// Holds DoubleText, ShownText and SingleText to the reference on `count`
+// values from `next`, naming the first few that differ by their bits.
+void ExpectReferenceTexts(const char* kind, int count, const std::function<double()>& next) {
+  SCOPED_TRACE(kind);
+  int failures = 0;
+  for (int k = 0; k < count && failures < 5; ++k) {
+    const double value = next();
+    const auto single = static_cast<float>(value);
+    const bool same = DoubleText(value) == PrintfReference(value, 15) &&
+                      ShownText(value) == PrintfReference(value, 7) &&
+                      SingleText(single) == PrintfReference(static_cast<double>(single), 7);
+    if (!same) {
+      ++failures;
+      ADD_FAILURE() << "value " << PrintfReference(value, 17) << " (bits " << std::hex
+                    << std::bit_cast<std::uint64_t>(value) << "): " << DoubleText(value) << " / "
+                    << PrintfReference(value, 15) << ", " << ShownText(value) << " / "
+                    << PrintfReference(value, 7) << ", " << SingleText(single) << " / "
+                    << PrintfReference(static_cast<double>(single), 7);
+    }
+  }
+}
+
+TEST(NumberText, TheTextsOfTheFirstWayOnManyValues) {
+  std::mt19937_64 random(20261215);
+  std::uniform_int_distribution<int> step(-3, 3), shortExponent(-12, 12), length(1, 17);
+  std::uniform_int_distribution<std::uint64_t> bits;
+  std::uniform_int_distribution<std::int64_t> mantissa(1, 99999999999999999);
+  const auto nearby = [&](double value) {  // a few ulps either way
+    for (int k = step(random); k != 0; k += k > 0 ? -1 : 1) {
+      value = std::nextafter(value, k > 0 ? HUGE_VAL : -HUGE_VAL);
+    }
+    return value;
+  };
+  // every kind of double: both signs, subnormals, infinities, not-a-number
+  ExpectReferenceTexts("any bits", 200000, [&] { return std::bit_cast<double>(bits(random)); });
+  // decimals of up to 17 digits, as a record's samples are
+  ExpectReferenceTexts("short decimals", 200000, [&] {
+    const std::string digits =
+        std::to_string(mantissa(random)).substr(0, static_cast<std::size_t>(length(random)));
+    return Parsed(digits + "e" + std::to_string(shortExponent(random)));
+  });
+  // what the run computes from them: differences and ratios of 17 digits
+  ExpectReferenceTexts("quotients", 200000, [&] {
+    const double a = Parsed(std::to_string(mantissa(random)) + "e-8");
+    const double b = Parsed(std::to_string(mantissa(random)) + "e-9");
+    return step(random) < 0 ? a - b : a / b;
+  });
+  // where the form changes: at powers of ten, and where 9.999...5 rounds up
+  // to one
+  const char* const nearPowers[] = {"1",         "9.99999999999999", "9.999999999999995",
+                                    "9.9999995", "9.999999",         "1.0000000000000005"};
+  int k = 0;
+  ExpectReferenceTexts("powers of ten", 617 * 6, [&] {
+    const std::string text = std::string(nearPowers[k % 6]) + "e" + std::to_string(k / 6 - 308);
+    ++k;
+    return nearby(Parsed(text));
+  });
+  // every single-precision kind, widened
+  ExpectReferenceTexts("single precision", 200000, [&] {
+    return static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bits(random))));
+  });
 }
 
 TEST(PrintForm, SignPositionThenValueThenBlank) {
