@@ -79,6 +79,9 @@ if [ "${1:-}" = "--inside-x" ]; then
 fi
 
 program=$(realpath "$1") example=$2 screenshot=${3:-}
+# under the leak checker, leave out what the system's D-Bus library keeps
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt"
+export LSAN_OPTIONS
 for tool in xvfb-run xauth xdotool import compare; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "FAIL: $tool is missing (./test.sh installs xvfb, xauth, xdotool and imagemagick)"
