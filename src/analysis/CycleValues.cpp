@@ -83,11 +83,6 @@ std::optional<double> InterceptLoad(const SampleSeries& centred, std::size_t n) 
   return crossings.InterceptLoad();
 }
 
-std::optional<double> Widened(std::optional<float> value) {
-  if (!value) return std::nullopt;
-  return static_cast<double>(*value);
-}
-
 std::string CycleList(const std::vector<std::size_t>& cycles) {
   std::string text;
   for (std::size_t k = 0; k < cycles.size(); ++k) {

@@ -56,6 +56,12 @@ struct CycleRow {
   bool Flagged = false;  // keq or edc away from its mean by more than the tolerance
 };
 
+// A single-precision value as a double, or nothing.
+inline std::optional<double> Widened(std::optional<float> value) {
+  if (!value) return std::nullopt;
+  return static_cast<double>(*value);
+}
+
 // How a value varies over the cycles: values that are nothing are left out.
 struct Spread {
   std::optional<double> Mean;

@@ -4,15 +4,6 @@
 #include "common/UnitText.h"
 
 namespace hystrel {
-namespace {
-
-std::optional<double> Widened(std::optional<float> value) {
-  if (!value) return std::nullopt;
-  return static_cast<double>(*value);
-}
-
-}  // namespace
-
 const std::vector<LoopQuantity>& LoopQuantities() {
   using U = QuantityUnit;
   static const std::vector<LoopQuantity> quantities = {

@@ -47,6 +47,10 @@ std::string ShownText(double value) {
   return GeneralText(value, 7);
 }
 
+std::string ShownText(std::optional<double> value) {
+  return value ? ShownText(*value) : std::string();
+}
+
 std::string PrintForm(const std::string& generalText) {
   if (!generalText.empty() && generalText[0] == '-') return generalText + " ";
   return " " + generalText + " ";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace hystrel {
@@ -16,6 +17,8 @@ std::string DoubleText(double value);
 // significant digits, rounded once from the double (not through single
 // precision first). The files and the JSON keep DoubleText's 15.
 std::string ShownText(double value);
+// The same of a value that may be nothing: empty for nothing.
+std::string ShownText(std::optional<double> value);
 
 // The print form of a number in the result file: a sign position (a blank
 // for zero or more, "-" for a negative value), the general form of the

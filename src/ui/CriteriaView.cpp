@@ -93,7 +93,7 @@ QTableWidgetItem* VerdictCell(Verdict verdict) {
 
 // A number as the screen shows it: 7 significant digits.
 QString Shown(const std::optional<double>& value) {
-  return value ? QString::fromStdString(ShownText(*value)) : QString();
+  return QString::fromStdString(ShownText(value));
 }
 
 // The folder a criteria file is chosen in: that of the file in use, else

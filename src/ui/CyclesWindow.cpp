@@ -55,13 +55,6 @@ double KeyOf(std::optional<T> value) {
   return value ? static_cast<double>(*value) : -INFINITY;
 }
 
-// A value as the table shows it: 7 significant digits, as the result boxes
-// (the files and Copy table keep every digit); nothing for a value that is
-// nothing.
-std::string Shown(std::optional<double> value) {
-  return value ? ShownText(*value) : std::string();
-}
-
 // The values of a loop in the table's column order: the run's own (from
 // load_max on), or the standards' values for devices (after the flag).
 std::vector<std::pair<std::string, double>> LoopCells(const LoopValues& loop, bool forDevices) {
@@ -70,7 +63,8 @@ std::vector<std::pair<std::string, double>> LoopCells(const LoopValues& loop, bo
     if (quantity.ForDevices != forDevices) continue;
     const std::optional<double> value = quantity.Of(loop);
     // a single-precision value has its 7 digits already
-    cells.emplace_back(quantity.Single ? QuantityText(quantity, loop) : Shown(value), KeyOf(value));
+    cells.emplace_back(quantity.Single ? QuantityText(quantity, loop) : ShownText(value),
+                       KeyOf(value));
   }
   return cells;
 }
@@ -397,7 +391,7 @@ void CyclesWindow::FillTables() {
     summaryTable_->setItem(r + 1, 0, new ValueItem(name, 0.0));
     for (const auto& [column, spread] : columns) {
       const std::optional<double> value = spread->*member;
-      summaryTable_->setItem(r + 1, column, new ValueItem(Shown(value), KeyOf(value)));
+      summaryTable_->setItem(r + 1, column, new ValueItem(ShownText(value), KeyOf(value)));
     }
   }
   // the summary follows the cycle table's widths from here on

@@ -41,10 +41,6 @@ std::string Joined(const std::vector<std::optional<double>>& values) {
   return text;
 }
 
-std::string Shown(std::optional<double> value) {
-  return value ? ShownText(*value) : std::string();
-}
-
 // "1 level", "3 levels".
 QString Counted(std::size_t count, const char* thing) {
   return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(thing),
@@ -203,8 +199,8 @@ void LevelsView::FillTables() {
         SetCell(*levelTable_, row, 4, std::to_string(level.Repeats));
         SetCell(*levelTable_, row, 5, std::to_string(level.Trailing));
         SetCell(*levelTable_, row, 6, Joined(level.StrengthRatios));
-        SetCell(*levelTable_, row, 7, Shown(level.keq));
-        SetCell(*levelTable_, row, 8, Shown(level.StiffnessRatio));
+        SetCell(*levelTable_, row, 7, ShownText(level.keq));
+        SetCell(*levelTable_, row, 8, ShownText(level.StiffnessRatio));
       }
     }
     for (int column = 1; column <= 2; ++column) {

@@ -2,6 +2,7 @@
 # End-to-end tests of hystrel-cli on small fixture files.
 # Usage: cli_test.sh HYSTREL_CLI FIXTURE_DIR
 set -uo pipefail
+checks=$(cd "$(dirname "$0")" && pwd)/checks.sh
 cli=$1
 fixtures=$2
 work=$(mktemp -d)
@@ -9,17 +10,8 @@ trap 'rm -rf "$work"' EXIT
 cp "$fixtures"/* "$work"/
 cd "$work"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_eq() { [ "$2" == "$3" ] || fail "$1: expected [$3], got [$2]"; }
-
-# Runs the tool, keeping stdout, stderr and the exit status.
-run() {
-  "$cli" "$@" >out.txt 2>err.txt
-  status=$?
-  out=$(cat out.txt)
-  err=$(cat err.txt)
-}
+# shellcheck source=checks.sh
+. "$checks"
 
 # The whole result file matches the expected one, line 1 (source and time) aside.
 expect_result_file() {
@@ -428,8 +420,4 @@ read -r expected <<'END'
 END
 expect_eq "a quoted name: the detail line" "$(sed -n 2p err.txt)" "$expected"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish_checks

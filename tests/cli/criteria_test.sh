@@ -4,6 +4,7 @@
 # ships, reading the tables, the lines and the JSON they give.
 # Usage: criteria_test.sh HYSTREL_CLI SOURCE_DIR
 set -uo pipefail
+checks=$(cd "$(dirname "$0")" && pwd)/checks.sh
 cli=$1
 source=$2
 criteria=$source/criteria
@@ -12,16 +13,8 @@ trap 'rm -rf "$work"' EXIT
 cp "$source"/examples/specimen-A1.csv "$source"/examples/wall-W1.csv "$work"/
 cd "$work" || exit 1
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_eq() { [ "$2" == "$3" ] || fail "$1: expected [$3], got [$2]"; }
-
-run() {
-  "$cli" "$@" >out.txt 2>err.txt
-  status=$?
-  out=$(cat out.txt)
-  err=$(cat err.txt)
-}
+# shellcheck source=checks.sh
+. "$checks"
 
 # The field of a CSV row by its column name (no quoted commas before it).
 field() {
@@ -289,8 +282,4 @@ expect_eq "again: the tables skipped" "$(grep skipped out.txt)" \
 ./lot.csv: skipped, it is the lot table of this batch"
 expect_eq "again: the same two devices" "$(grep -c ',device,' lot.csv)" 2
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish_checks

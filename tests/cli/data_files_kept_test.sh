@@ -5,14 +5,14 @@
 # byte-identical afterwards, the exit status, and what was printed.
 # Usage: data_files_kept_test.sh HYSTREL_CLI FIXTURE_DIR
 set -uo pipefail
+checks=$(cd "$(dirname "$0")" && pwd)/checks.sh
 cli=$(realpath "$1")
 sample=$(realpath "$2/specimen-small.csv")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_eq() { [ "$2" == "$3" ] || fail "$1: expected [$3], got [$2]"; }
+# shellcheck source=checks.sh
+. "$checks"
 
 # A fresh folder with the named data files, each a copy of the sample.
 fresh() {

@@ -177,9 +177,17 @@ RunOutcome WideOutcome() {
     row.StartTime = 28.56 + static_cast<double>(c);
     row.Samples = 80;
     row.Duration = 1.5799999999999983;
-    row.Loop = {-16.825000000000003, -16.444000000000001, 22.5,           -22.5,
-                0.5843556f,          851.451094999999,    -7.207342e-05f, 56.25f,
-                10.8173782467532,    0.225397435897436};
+    row.Loop = {-16.825000000000003,
+                -16.444000000000001,
+                22.5,
+                -22.5,
+                0.5843556f,
+                851.451094999999,
+                -7.207342e-05f,
+                56.25f,
+                10.8173782467532,
+                0.225397435897436,
+                {}};
     row.Flagged = c == 7;
     report.Cycles.push_back(row);
   }
@@ -187,7 +195,7 @@ RunOutcome WideOutcome() {
   report.MeasuredPeriod = 1.58571428571429;
   const Spread spread{851.451094999999, 288.986412345678, 0.987101234567891, -0.00555000000000019,
                       895.092612345678};
-  report.Spreads = {spread, spread, spread, spread, spread, spread, spread};
+  report.Spreads = {spread, spread, spread, spread, spread, spread, spread, {}, {}};
   LevelReport levels;
   levels.Positive.Levels.push_back({1, 2, 5.004, 0, 2, {}, 2.49375, 1.0});
   levels.Negative.Levels.push_back({1, 2, -4.971, 0, 2, {}, 2.49375, 1.0});
