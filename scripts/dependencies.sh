@@ -5,6 +5,7 @@
 HYSTREL_BUILD_PACKAGES=(
   g++ make cmake
   qt6-base-dev qt6-svg-dev libgl-dev libcli11-dev nlohmann-json3-dev libtomlplusplus-dev
+  libssl-dev
   fonts-ipafont-gothic fonts-liberation2
 )
 
@@ -13,9 +14,11 @@ HYSTREL_BUILD_PACKAGES=(
 # take its pictures (ImageMagick's import and compare), the
 # fault injection tools (strace; chattr; mount, unshare, prlimit), the one
 # clang-format version that scripts/check_format.sh checks with, clang with
-# libFuzzer for the fuzz targets' regression tests, and the validators of the
-# installed desktop entry and AppStream metadata, and GNU parallel, which
-# runs the files of a lot on several jobs as a lab would on several machines.
+# libFuzzer for the fuzz targets' regression tests, the validators of the
+# installed desktop entry and AppStream metadata, GNU parallel, which runs
+# the files of a lot on several jobs as a lab would on several machines, and
+# the PDF tools that read the test reports back (pdftotext, pdffonts,
+# pdfinfo, pdftoppm).
 HYSTREL_TEST_PACKAGES=(
   libgtest-dev python3
   xvfb xauth xdotool imagemagick
@@ -23,7 +26,7 @@ HYSTREL_TEST_PACKAGES=(
   clang-format-14
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream man-db
-  parallel
+  parallel poppler-utils
 )
 
 # Installs those of the given packages that are not installed yet.

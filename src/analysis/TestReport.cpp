@@ -1,0 +1,442 @@
+#include "analysis/TestReport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "analysis/CycleTable.h"
+#include "analysis/LevelTable.h"
+#include "analysis/LoopQuantities.h"
+#include "common/FieldDelimiterNames.h"
+#include "common/NumberText.h"
+#include "common/UnitText.h"
+
+namespace hystrel {
+namespace {
+
+// The labels the tables' headings carry: those given, and for a label not
+// given the letter of its quantity (F, d, t), which a note explains.
+UnitLabels ShownUnits(const UnitLabels& units) {
+  return {units.Time.empty() ? "t" : units.Time, units.Load.empty() ? "F" : units.Load,
+          units.Disp.empty() ? "d" : units.Disp};
+}
+
+std::string UnitNote(const UnitLabels& units) {
+  std::vector<std::string> missing;
+  if (units.Load.empty()) missing.emplace_back("F for the load's");
+  if (units.Disp.empty()) missing.emplace_back("d for the displacement's");
+  if (units.Time.empty()) missing.emplace_back("t for the time's");
+  if (missing.empty()) return {};
+  std::string note = missing.size() == 3 ? "No unit labels were given, so the units are written "
+                                           "with letters: "
+                                         : "Not every unit label was given, so some units are "
+                                           "written with letters: ";
+  for (std::size_t k = 0; k < missing.size(); ++k) {
+    if (k > 0) note += k + 1 == missing.size() ? " and " : ", ";
+    note += missing[k];
+  }
+  return note +
+         ", each the unit of its column as read, after its coefficient. Hystrel "
+         "converts no units.";
+}
+
+// "load_max [kN]" as a table heading: the unit under the name.
+std::string Heading(const std::string& column) {
+  const std::size_t bracket = column.find(" [");
+  if (bracket == std::string::npos) return column;
+  return column.substr(0, bracket) + "\n" + column.substr(bracket + 1);
+}
+
+std::vector<std::string> Headings(const std::vector<std::string>& columns) {
+  std::vector<std::string> headings;
+  for (const std::string& column : columns) headings.push_back(Heading(column));
+  return headings;
+}
+
+// A value as the window's tables show it: 7 significant digits; a
+// single-precision value has them already.
+std::string Shown(std::optional<double> value) {
+  return value ? ShownText(*value) : std::string();
+}
+std::string Shown(const LoopQuantity& quantity, const LoopValues& loop) {
+  return quantity.Single ? QuantityText(quantity, loop) : Shown(quantity.Of(loop));
+}
+
+std::string Counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string Listed(const std::vector<std::size_t>& numbers) {
+  std::string text;
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    if (k > 0) text += k + 1 == numbers.size() ? " and " : ", ";
+    text += std::to_string(numbers[k]);
+  }
+  return text;
+}
+
+std::string FileName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string NoiseBandText(const AnalysisSettings& settings, const CycleReport& cycles,
+                          const UnitLabels& shown) {
+  if (cycles.NoiseBand <= 0.0) {
+    return settings.AutoNoiseBand ? "auto: none was needed, every sign change of the load counts"
+                                  : "none: every sign change of the load counts";
+  }
+  std::string text = DoubleText(cycles.NoiseBand) + " of the largest |load| (" +
+                     ShownText(cycles.NoiseBandLoad) + " " + shown.Load + ")";
+  return cycles.BandChosen ? "auto: " + text + ", chosen from the record" : text;
+}
+
+ReportSection TitleSection(const ReportInfo& info, const std::string& issued) {
+  ReportFields fields;
+  for (const ReportInfoField& field : ReportInfoFields()) {
+    const std::string& value = info.*(field.Member);
+    fields.Fields.push_back({field.Label, field.Member == &ReportInfo::IssueDate ? issued : value});
+  }
+  return {"", false, false, {std::move(fields)}};
+}
+
+ReportSection DataSection(const ReportSource& source) {
+  const AnalysisSettings& settings = *source.Settings;
+  const RunOutcome& outcome = *source.Outcome;
+  const UnitLabels& units = settings.Units;
+  const FileState& state = source.Data.State;
+  ReportFields data{{
+      {"Data file", FileName(outcome.InputPath)},
+      {"Path", outcome.InputPath},
+      {"Size", std::to_string(state.Size) + " bytes"},
+      {"Last modified", LocalDateTime(state.ModifiedSeconds)},
+      {"SHA-256", source.Data.Sha256},
+  }};
+  const std::string unitsGiven =
+      units == UnitLabels{} ? std::string("none given")
+                            : "time " + (units.Time.empty() ? "-" : units.Time) + ", load " +
+                                  (units.Load.empty() ? "-" : units.Load) + ", displacement " +
+                                  (units.Disp.empty() ? "-" : units.Disp);
+  ReportFields reading{{
+      {"Columns", "time " + std::to_string(settings.TimeColumn) + ", load " +
+                      std::to_string(settings.LoadColumn) + ", displacement " +
+                      std::to_string(settings.DispColumn)},
+      {"Coefficients", "time " + settings.Coefficients.Time + ", load " +
+                           settings.Coefficients.Load + ", displacement " +
+                           settings.Coefficients.Disp},
+      {"Header lines skipped", std::to_string(settings.SkipLines)},
+      {"Delimiter", std::string(FieldDelimiterName(settings.Format.Delimiter))},
+      {"Decimal mark", settings.Format.DecimalComma ? "comma" : "point"},
+      {"Unit labels", unitsGiven},
+      {"Noise band", NoiseBandText(settings, outcome.Cycles, ShownUnits(units))},
+      {"Flag tolerance", DoubleText(settings.FlagTolerance)},
+      {"Level tolerance", DoubleText(settings.LevelTolerance)},
+      {"Program", "Hystrel " HYSTREL_VERSION " (" + source.Program + ")"},
+  }};
+  return {"Data and how it was read", false, false, {std::move(data), std::move(reading)}};
+}
+
+ReportSection ResultSection(const ReportSource& source) {
+  const RunOutcome& outcome = *source.Outcome;
+  const UnitLabels units = ShownUnits(outcome.Units);
+  const CycleReport& cycles = outcome.Cycles;
+  ReportTable results;
+  results.Headings = {"Result", "Value", "Unit", "What it is"};
+  results.TextColumns = {true, false, true, true};
+  results.Rows = {
+      {"Vmax", outcome.VmaxText, RateUnit(units),
+       "the largest displacement rate of the average cycle"},
+      {"keq", outcome.keqText, StiffnessUnit(units),
+       "the equivalent stiffness of the centred average cycle"},
+      {"heq", outcome.heqText, "none", "the equivalent damping ratio of the centred average cycle"},
+      {"Period", outcome.PeriodText, "samples x time coefficient",
+       "CycleStep times the time coefficient (" + source.Settings->Coefficients.Time + ")"},
+  };
+  if (cycles.MeasuredPeriod > 0.0) {
+    results.Rows.push_back({"measured period", ShownText(cycles.MeasuredPeriod), units.Time,
+                            "the mean time from one counted cycle start to the next"});
+  }
+  results.Rows.push_back(
+      {"CycleCount", std::to_string(outcome.CycleCount), "cycles", "the complete cycles averaged"});
+  results.Rows.push_back({"CycleStep", DoubleText(outcome.CycleStep), "samples",
+                          "the mean number of samples between counted cycle starts"});
+  results.Rows.push_back(
+      {"samples", std::to_string(outcome.SampleCount), "samples", "the samples read"});
+  ReportSection section{"Results", false, false, {std::move(results)}};
+  if (const std::string note = UnitNote(outcome.Units); !note.empty()) {
+    section.Blocks.push_back(ReportText{note});
+  }
+  if (outcome.Warnings.empty()) {
+    section.Blocks.push_back(ReportText{"The run gave no warnings."});
+  }
+  for (const RunWarning& warning : outcome.Warnings) {
+    section.Blocks.push_back(ReportText{"Warning (" + warning.Code + "): " + warning.Text, true});
+  }
+  return section;
+}
+
+ReportSection ChartSection() {
+  return {"Charts",
+          true,
+          false,
+          {ReportChart::LoadDisp, ReportChart::LoadTime, ReportChart::DispTime,
+           ReportText{"Black: the record as read and scaled. Blue and red bars: the samples of "
+                      "each averaged window, cycle by cycle. Red: the average cycle before it "
+                      "is centred. Blue: the centred average cycle, closed, and the secant of "
+                      "slope keq. Green: the axes."}}};
+}
+
+// The spread of each value over the cycles, one value a row, beside the
+// average cycle's value.
+ReportTable SpreadTable(const CycleReport& report, const UnitLabels& units) {
+  const CycleSpreads& s = report.Spreads;
+  ReportTable table;
+  table.Headings = {"value", "average\ncycle", "mean", "sd", "cv", "min", "max"};
+  table.TextColumns = {true, false, false, false, false, false, false};
+  const auto row = [&](const std::string& name, const std::string& average, const Spread& spread) {
+    table.Rows.push_back({name, average, Shown(spread.Mean), Shown(spread.Sd), Shown(spread.Cv),
+                          Shown(spread.Min), Shown(spread.Max)});
+  };
+  row(WithUnit("duration", units.Time), "", s.duration);
+  const std::pair<const char*, const Spread*> values[] = {{"keq", &s.keq}, {"edc", &s.edc},
+                                                          {"heq", &s.heq}, {"vmax", &s.vmax},
+                                                          {"qd", &s.qd},   {"kd", &s.kd}};
+  for (const auto& [name, spread] : values) {
+    const LoopQuantity& quantity = *FindLoopQuantity(name);
+    row(WithUnit(name, UnitOf(quantity.Unit, units)), Shown(quantity, report.Average), *spread);
+  }
+  return table;
+}
+
+ReportSection CycleSection(const RunOutcome& outcome) {
+  const CycleReport& report = outcome.Cycles;
+  const UnitLabels units = ShownUnits(outcome.Units);
+  ReportSection section{"Every cycle", true, false, {}};
+  section.Blocks.push_back(ReportText{
+      "Each real cycle runs from its counted start to the sample before the next, and its loop "
+      "is closed by its first sample and measured with the run's own formulas. Grey: the loop "
+      "of every cycle; red: the average cycle before it is centred."});
+  section.Blocks.push_back(ReportChart::Loops);
+  section.Blocks.push_back(
+      ReportText{"The spread over the " + Counted(report.Cycles.size(), "cycle", "cycles") +
+                 " (sd with n - 1; cv = sd / |mean|), beside the average cycle's own values:"});
+  section.Blocks.push_back(SpreadTable(report, units));
+  std::vector<std::size_t> flagged;
+  for (const CycleRow& row : report.Cycles) {
+    if (row.Flagged) flagged.push_back(row.Cycle);
+  }
+  section.Blocks.push_back(ReportText{
+      flagged.empty()
+          ? "No cycle is flagged."
+          : "Flagged, their keq or edc off the mean of the cycles of their level and kind by "
+            "more than the flag tolerance: " +
+                std::string(flagged.size() == 1 ? "cycle " : "cycles ") + Listed(flagged) + ".",
+      !flagged.empty()});
+  if (!report.IrregularCycles.empty()) {
+    section.Blocks.push_back(
+        ReportText{"Irregular, more than 10 % longer or shorter than CycleStep: " +
+                       std::string(report.IrregularCycles.size() == 1 ? "cycle " : "cycles ") +
+                       Listed(report.IrregularCycles) + ".",
+                   true});
+  }
+  return section;
+}
+
+// The cycle table in two parts, as the window shows it: the run's values of
+// each loop, and the standards' values for devices.
+ReportSection CycleTableSection(const RunOutcome& outcome) {
+  const CycleReport& report = outcome.Cycles;
+  const std::vector<std::string> columns = CycleTableColumns(ShownUnits(outcome.Units));
+  ReportTable own, devices;
+  const auto afterFlag = std::find(columns.begin(), columns.end(), "flagged") + 1;
+  own.Headings = Headings({columns.begin(), afterFlag});
+  devices.Headings = Headings({afterFlag, columns.end()});
+  devices.Headings.insert(devices.Headings.begin(), "cycle");
+  own.TextColumns.assign(own.Headings.size(), false);
+  own.TextColumns.back() = true;  // the flag
+  devices.TextColumns.assign(devices.Headings.size(), false);
+  const auto loopCells = [](std::vector<std::string>& cells, const LoopValues& loop,
+                            bool forDevices) {
+    for (const LoopQuantity& quantity : LoopQuantities()) {
+      if (quantity.ForDevices == forDevices) cells.push_back(Shown(quantity, loop));
+    }
+  };
+  const std::size_t count = report.Cycles.size();
+  const std::size_t half = kMostListedCycles / 2;
+  const bool all = count <= kMostListedCycles;
+  own.Rows.reserve(std::min(count, kMostListedCycles) + 1);
+  devices.Rows.reserve(std::min(count, kMostListedCycles) + 1);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!all && k == half) k = count - half;
+    const CycleRow& row = report.Cycles[k];
+    std::vector<std::string> cells = {std::to_string(row.Cycle), std::to_string(row.StartSample),
+                                      ShownText(row.StartTime), std::to_string(row.Samples),
+                                      ShownText(row.Duration)};
+    loopCells(cells, row.Loop, false);
+    cells.emplace_back(row.Flagged ? "flagged" : "");
+    own.Rows.push_back(std::move(cells));
+    std::vector<std::string> peaks = {std::to_string(row.Cycle)};
+    loopCells(peaks, row.Loop, true);
+    devices.Rows.push_back(std::move(peaks));
+  }
+  std::vector<std::string> average = {"average", "", "", "", ""};
+  loopCells(average, report.Average, false);
+  average.emplace_back();
+  own.Rows.push_back(std::move(average));
+  own.SummaryRows = 1;
+  std::vector<std::string> averagePeaks = {"average"};
+  loopCells(averagePeaks, report.Average, true);
+  devices.Rows.push_back(std::move(averagePeaks));
+  devices.SummaryRows = 1;
+  std::string listed =
+      "The values of each cycle's loop, with 7 significant digits as the window shows them; the "
+      "last row holds the average cycle's, which are the run's own keq, heq and vmax.";
+  if (!all) {
+    listed += " Of the " + std::to_string(count) + " cycles, the table lists cycles 1 to " +
+              std::to_string(half) + " and " + std::to_string(count - half + 1) + " to " +
+              std::to_string(count) + "; cycles " + std::to_string(half + 1) + " to " +
+              std::to_string(count - half) +
+              " are left out of this report. The spread, the flags and the chart of the loops "
+              "take in every cycle, and hystrel-cli --cycles writes the whole table.";
+  }
+  return {"Cycle table",
+          true,
+          true,
+          {ReportText{listed, !all}, std::move(own),
+           ReportText{"The values that the standards for seismic devices take from each loop, "
+                      "on the loop centred by its own means:"},
+           std::move(devices)}};
+}
+
+std::string Ratios(const std::vector<std::optional<double>>& ratios) {
+  std::string text;
+  for (std::size_t k = 0; k < ratios.size(); ++k) {
+    if (k > 0) text += "; ";
+    text += ratios[k] ? ShownText(*ratios[k]) : std::string("none");
+  }
+  return text;
+}
+
+ReportSection LevelSection(const RunOutcome& outcome) {
+  const LevelReport& report = *outcome.Levels;
+  const UnitLabels units = ShownUnits(outcome.Units);
+  const std::pair<const char*, const SideLevels*> sides[] = {{"positive", &report.Positive},
+                                                             {"negative", &report.Negative}};
+  ReportTable levels;
+  levels.Headings = Headings(LevelTableColumns(units));
+  levels.TextColumns = {true, false, false, false, false, false, true, false, false};
+  for (const auto& [name, side] : sides) {
+    for (const Level& level : side->Levels) {
+      levels.Rows.push_back({name, std::to_string(level.Number), ShownText(level.Amplitude),
+                             ShownText(level.PrimaryLoad), std::to_string(level.Repeats),
+                             std::to_string(level.Trailing), Ratios(level.StrengthRatios),
+                             Shown(level.keq), Shown(level.StiffnessRatio)});
+    }
+  }
+  ReportTable eeep;
+  eeep.Headings = {"EEEP fit", "positive", "negative"};
+  eeep.TextColumns = {true, false, false};
+  const std::vector<std::string> names = EeepValueNames(units);
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    std::vector<std::string> row = {names[k]};
+    for (const auto& [name, side] : sides) {
+      if (!side->Eeep) {
+        row.emplace_back();
+        continue;
+      }
+      const EeepFit& fit = *side->Eeep;
+      const double values[] = {fit.Ppeak, fit.Ke, fit.du, fit.A, fit.Py, fit.dy, fit.D};
+      row.push_back(ShownText(values[k]));
+    }
+    eeep.Rows.push_back(std::move(row));
+  }
+  ReportSection section{
+      "Levels, backbones and EEEP fits",
+      true,
+      false,
+      {ReportText{"The record read as excursions between the counted sign changes of the load, "
+                  "each sign on its own: " +
+                  Counted(report.Excursions.size(), "excursion", "excursions") + ", " +
+                  Counted(report.Positive.Levels.size(), "positive level", "positive levels") +
+                  ", " +
+                  Counted(report.Negative.Levels.size(), "negative level", "negative levels") +
+                  ", level tolerance " + DoubleText(report.Tolerance) + "."},
+       std::move(levels), std::move(eeep)}};
+  for (const auto& [name, side] : sides) {
+    if (!side->Eeep) {
+      section.Blocks.push_back(
+          ReportText{std::string("The ") + name + " backbone has no EEEP fit.", true});
+    }
+    const std::vector<std::size_t> crossed = CrossedPoints(side->Backbone);
+    if (!crossed.empty()) {
+      section.Blocks.push_back(ReportText{
+          std::string("The ") + name + " backbone has " +
+              (crossed.size() == 1 ? "a point" : std::to_string(crossed.size()) + " points") +
+              " whose load and displacement have opposite signs (" +
+              (crossed.size() == 1 ? "point " : "points ") + Listed(crossed) +
+              "): the load and the displacement are out of phase, as in a friction damper, so "
+              "its EEEP fit (on the magnitudes) is given but its elastic-plastic line is not "
+              "drawn.",
+          true});
+    }
+    if (side->Eeep) {
+      for (const std::string& warning : side->Eeep->Warnings) {
+        section.Blocks.push_back(
+            ReportText{std::string("EEEP fit, ") + name + " side: " + warning, true});
+      }
+    }
+  }
+  section.Blocks.push_back(ReportChart::Backbones);
+  section.Blocks.push_back(ReportText{
+      "Grey: the loop of every cycle. Blue and red: the positive and the negative backbone "
+      "through the primary of each level, with its elastic-plastic line lighter."});
+  return section;
+}
+
+}  // namespace
+
+bool IsStepUp(const RunOutcome& outcome) {
+  return outcome.Levels &&
+         (outcome.Levels->Positive.Levels.size() > 1 || outcome.Levels->Negative.Levels.size() > 1);
+}
+
+std::string LocalDate(std::time_t moment) {
+  std::tm local{};
+  localtime_r(&moment, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+std::string LocalDateTime(std::int64_t seconds) {
+  const auto moment = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  localtime_r(&moment, &local);
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S %z", &local);
+  return text;
+}
+
+TestReport MakeTestReport(const ReportSource& source, std::vector<ReportSection> judged) {
+  const ReportInfo& info = *source.Info;
+  const RunOutcome& outcome = *source.Outcome;
+  TestReport report;
+  report.Title = "Test report";
+  report.Laboratory = info.LaboratoryName;
+  report.Number = info.ReportNumber;
+  report.IssueDate = info.IssueDate.empty() ? source.Today : info.IssueDate;
+  report.Sections.push_back(TitleSection(info, report.IssueDate));
+  report.Sections.push_back(DataSection(source));
+  report.Sections.push_back(ResultSection(source));
+  report.Sections.push_back(ChartSection());
+  if (outcome.Cycles.LoopsMeasured) {
+    report.Sections.push_back(CycleSection(outcome));
+    report.Sections.push_back(CycleTableSection(outcome));
+  }
+  if (IsStepUp(outcome)) report.Sections.push_back(LevelSection(outcome));
+  for (ReportSection& section : judged) report.Sections.push_back(std::move(section));
+  report.Signatures = info.Signatories;
+  if (report.Signatures.empty()) report.Signatures.push_back({"Authorised by", ""});
+  return report;
+}
+
+}  // namespace hystrel
