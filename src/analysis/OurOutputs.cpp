@@ -103,6 +103,17 @@ bool IsChartFile(std::string_view head) {
          head.find(std::string("<desc>") + kChartFileMark + "</desc>") != head.npos;
 }
 
+// A PDF whose creator is the mark, which Qt writes near its start in UTF-16.
+bool IsReportFile(std::string_view head) {
+  if (!head.starts_with("%PDF-")) return false;
+  std::string creator = "/Creator (\xFE\xFF";
+  for (const char* c = kChartFileMark; *c != '\0'; ++c) {
+    creator += '\0';
+    creator += *c;
+  }
+  return head.find(creator + ")") != head.npos;
+}
+
 }  // namespace
 
 const char* OutputKindName(OutputKind kind) {
@@ -121,6 +132,8 @@ const char* OutputKindName(OutputKind kind) {
       return "criteria table";
     case OutputKind::LotTable:
       return "lot table";
+    case OutputKind::Report:
+      return "report";
   }
   return "";
 }
@@ -141,6 +154,8 @@ bool IsOurOutput(OutputKind kind, const std::string& path) {
     case OutputKind::CriteriaTable:
     case OutputKind::LotTable:
       break;
+    case OutputKind::Report:
+      return IsReportFile(head);
   }
   return false;
 }

@@ -89,13 +89,13 @@ TestReport MakeTestReport(const ReportSource& source, std::vector<ReportSection>
 
 // A report lists every cycle of a record of up to this many cycles; of a
 // longer one, the first and the last half as many, and says which it left
-// out (the spread and the loops' chart still take in every cycle, and
-// hystrel-cli --cycles writes them all). Each listed cycle costs a report
-// about 200 bytes and 0.1 ms: the 9,999 cycles of the ten-million-sample
-// bench record would take it past 2 MB and 1 s on their own, and a table of
-// 400 pages is no report anyone reads. The real records of step-up and
-// device tests have tens of cycles.
-inline constexpr std::size_t kMostListedCycles = 2000;
+// out (the spread, the flags and the loops' chart still take in every
+// cycle, and hystrel-cli --cycles writes them all). Each listed cycle costs
+// a report about 200 bytes and 0.1 ms: all 9,999 cycles of the
+// ten-million-sample bench record take it to 404 pages, 2.8 MB and 1.3 s
+// of painting alone, where a report of that record may take 2 MB and 1 s
+// in all. The real records of step-up and device tests have tens of cycles.
+inline constexpr std::size_t kMostListedCycles = 1000;
 
 // Whether a run read its record as a step-up test: more than one level of
 // amplitude on either side. Only then does a report show the levels.

@@ -186,6 +186,38 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
                  "as SVG: FILE-load-disp, FILE-load and FILE-disp (FILE without its extension)")
       ->check(CLI::ExistingDirectory)
       ->type_name("DIR");
+  CLI::Option* report =
+      app.add_option("--report", options.ReportFolder,
+                     "Write the test report of each file into DIR as PDF: FILE.pdf (FILE without "
+                     "its extension)")
+          ->check(CLI::ExistingDirectory)
+          ->type_name("DIR");
+  app.add_option_function<std::string>(
+         "--report-info",
+         [&options](const std::string& path) { options.ReportInformation = ReadReportInfo(path); },
+         "The laboratory, report number, customer, item, method, dates and signatories that "
+         "the reports give, as a TOML file (see the man page); fields it leaves out stay blank")
+      ->check(CLI::Validator(
+          [](const std::string& path) -> std::string {
+            try {
+              ReadReportInfo(path);
+            } catch (const ReportInfoError& error) {
+              return error.what();
+            }
+            return {};
+          },
+          "FILE"))
+      ->needs(report)
+      ->type_name("FILE");
+  app.add_option_function<std::string>(
+         "--paper",
+         [&options](const std::string& name) {
+           options.ReportPaper = name == "letter" ? Paper::Letter : Paper::A4;
+         },
+         "The reports' paper: a4 (the default) or letter")
+      ->check(CLI::IsMember({"a4", "letter"}))
+      ->needs(report)
+      ->type_name("a4|letter");
   app.add_option("--jobs", options.Jobs, "Files analysed at once (default: one per core)")
       ->transform(WholeNumberFrom(1, 1024))
       ->type_name("N");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ReportInfo.h"
+#include "analysis/TestReport.h"
 #include "common/AnalysisSettings.h"
 #include "signoff/CriteriaFile.h"
 
@@ -18,6 +20,9 @@ struct BatchOptions {
   bool Levels = false;       // the levels of a step-up test: in the JSON, or CSV tables
   unsigned Jobs = 0;         // 0: one per core
   std::string ChartsFolder;  // where the charts of each file go as PNG and SVG; empty: none
+  std::string ReportFolder;  // where the test report of each file goes as PDF; empty: none
+  ReportInfo ReportInformation;  // what the reports say of the test (--report-info)
+  Paper ReportPaper = Paper::A4;
   std::vector<std::string> Files;
   // --criteria: the file read and checked before any data file is read
   std::shared_ptr<const CriteriaSet> Criteria;

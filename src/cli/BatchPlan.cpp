@@ -59,6 +59,10 @@ std::string OtherDataMessage(const PlannedOutput& output, const std::string& dat
 
 }  // namespace
 
+std::string ReportPathFor(const std::string& dataFile, const std::string& folder) {
+  return JoinPath(folder, ChartFileStem(dataFile) + ".pdf");
+}
+
 std::vector<PlannedOutput> OutputsOf(const std::string& dataFile, const BatchOptions& options) {
   std::string result;
   try {
@@ -77,6 +81,9 @@ std::vector<PlannedOutput> OutputsOf(const std::string& dataFile, const BatchOpt
   }
   if (options.Criteria && !options.Criteria->Criteria.empty() && !options.Json) {
     outputs.push_back({OutputKind::CriteriaTable, CriteriaTablePathFor(result)});
+  }
+  if (!options.ReportFolder.empty()) {
+    outputs.push_back({OutputKind::Report, ReportPathFor(dataFile, options.ReportFolder)});
   }
   if (!options.ChartsFolder.empty()) {
     const std::string stem = ChartFileStem(dataFile);

@@ -16,8 +16,12 @@ struct PlannedOutput {
   std::string Path;
 };
 
+// The test report of a data file in the report folder: run1.csv gives
+// DIR/run1.pdf.
+std::string ReportPathFor(const std::string& dataFile, const std::string& folder);
+
 // Everything a data file of the batch would write, as the options ask for
-// it: its result file, its tables, its six chart files. Empty when the data
+// it: its result file, its tables, its report, its six chart files. Empty when the data
 // file's name gives no result path (its run reports that).
 std::vector<PlannedOutput> OutputsOf(const std::string& dataFile, const BatchOptions& options);
 

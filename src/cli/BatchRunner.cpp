@@ -103,12 +103,21 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
   AnalysisSettings settings = options.Settings;
   settings.InputPath = path;
   // what only the tables show is measured only when they are asked for
-  // (the criteria judge every cycle, some the cycles of a level)
+  // (the criteria judge every cycle, some the cycles of a level; a report
+  // shows every cycle and the levels, as the window does)
   const CriteriaSet* criteria = options.Criteria.get();
-  settings.MeasureEveryCycle = options.Cycles || criteria != nullptr;
-  settings.TraceEveryLoop = false;  // (the batch tool draws no cycle's loop)
-  settings.FindLevels = options.Levels || (criteria != nullptr && criteria->NeedsLevels());
-  const std::unique_ptr<RunChartWriter> writer = charts != nullptr ? charts->NewWriter() : nullptr;
+  const bool report = charts != nullptr && !options.ReportFolder.empty();
+  settings.MeasureEveryCycle = options.Cycles || criteria != nullptr || report;
+  // (the batch tool draws no cycle's loop but in a report)
+  settings.TraceEveryLoop = report;
+  settings.FindLevels =
+      options.Levels || (criteria != nullptr && criteria->NeedsLevels()) || report;
+  const std::unique_ptr<RunChartWriter> writer =
+      charts != nullptr && !options.ChartsFolder.empty() ? charts->NewWriter() : nullptr;
+  const std::unique_ptr<RunReportWriter> reporter =
+      report ? charts->NewReportWriter(options.ReportInformation, options.ReportPaper) : nullptr;
+  if (reporter) reporter->Begin(path);
+  const AnalysisSettings ran = settings;
   BatchView view;
   RunOutcome outcome = AnalysisRun(std::move(settings), view).Run();
   // the charts of a failed run are not written
@@ -134,6 +143,23 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
   if (judging && judged != nullptr) {
     *judged =
         JudgeRun(*criteria, CyclesOf(outcome.Cycles, outcome.Levels ? &*outcome.Levels : nullptr));
+  }
+  // the report of a failed run is not written
+  if (outcome.Completed && reporter) {
+    const std::string reportPath = ReportPathFor(path, options.ReportFolder);
+    std::string failure;
+    try {
+      failure = reporter->Write(outcome, ran, reportPath, KeptFilesOf(path, options));
+    } catch (const std::bad_alloc&) {
+      failure = reportPath + ": not enough memory to make the report";
+    }
+    if (!failure.empty()) {
+      outcome.Completed = false;
+      outcome.Stage = RunStage::Writing;
+      outcome.Detail = failure;
+      outcome.Message = "The result file " + outcome.OutputPath + " was written, but the report " +
+                        reportPath + " could not be written.";
+    }
   }
   if (!outcome.Completed || options.Json) return outcome;
   const std::vector<KeptFile> kept = KeptFilesOf(path, options);
@@ -210,6 +236,9 @@ TextPieces ReportLine(const RunOutcome& outcome, const BatchOptions& options) {
   if (options.Levels) {
     line += ", " + ShellQuoted(LevelTablePathFor(outcome.OutputPath)) + ", " +
             ShellQuoted(BackbonePathFor(outcome.OutputPath));
+  }
+  if (!options.ReportFolder.empty()) {
+    line += ", " + ShellQuoted(ReportPathFor(outcome.InputPath, options.ReportFolder));
   }
   return TextPieces(std::move(line));
 }

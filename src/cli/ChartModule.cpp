@@ -43,7 +43,10 @@ std::unique_ptr<ChartModule> ChartModule::Load(std::string& error) {
       reinterpret_cast<FinishChartsFunction>(::dlsym(module->handle_, kFinishChartsSymbol));
   module->newWriter_ =
       reinterpret_cast<NewChartWriterFunction>(::dlsym(module->handle_, kNewChartWriterSymbol));
-  if (start == nullptr || module->finish_ == nullptr || module->newWriter_ == nullptr) {
+  module->newReportWriter_ =
+      reinterpret_cast<NewReportWriterFunction>(::dlsym(module->handle_, kNewReportWriterSymbol));
+  if (start == nullptr || module->finish_ == nullptr || module->newWriter_ == nullptr ||
+      module->newReportWriter_ == nullptr) {
     error = std::string("the chart writer ") + HYSTREL_CHART_MODULE + " is not this tool's";
     return nullptr;
   }
@@ -58,6 +61,11 @@ ChartModule::~ChartModule() {
 
 std::unique_ptr<RunChartWriter> ChartModule::NewWriter() const {
   return std::unique_ptr<RunChartWriter>(newWriter_());
+}
+
+std::unique_ptr<RunReportWriter> ChartModule::NewReportWriter(const ReportInfo& info,
+                                                              Paper paper) const {
+  return std::unique_ptr<RunReportWriter>(newReportWriter_(&info, paper));
 }
 
 }  // namespace hystrel

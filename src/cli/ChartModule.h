@@ -4,13 +4,14 @@
 #include <string>
 
 #include "RunChartWriter.h"
+#include "RunReportWriter.h"
 
 namespace hystrel {
 
-// The chart writer: a module with Qt's drawing that the batch tool loads
-// only when it is to write charts, so that a run without --charts neither
-// loads Qt nor pays for starting it. The module lies beside the tool (in the
-// build) or in the library folder it is installed to.
+// The chart and report writers: a module with Qt's drawing that the batch
+// tool loads only when it is to write charts or reports, so that a run
+// without --charts or --report neither loads Qt nor pays for starting it. The module lies beside
+// the tool (in the build) or in the library folder it is installed to.
 class ChartModule {
  public:
   // Loads the module and starts its offscreen application; nothing, with
@@ -21,6 +22,9 @@ class ChartModule {
   ChartModule& operator=(const ChartModule&) = delete;
 
   std::unique_ptr<RunChartWriter> NewWriter() const;
+  // A report writer with this information, on this paper; `info` must
+  // outlive it.
+  std::unique_ptr<RunReportWriter> NewReportWriter(const ReportInfo& info, Paper paper) const;
 
  private:
   ChartModule() = default;
@@ -28,6 +32,7 @@ class ChartModule {
   void* started_ = nullptr;
   FinishChartsFunction finish_ = nullptr;
   NewChartWriterFunction newWriter_ = nullptr;
+  NewReportWriterFunction newReportWriter_ = nullptr;
 };
 
 }  // namespace hystrel

@@ -19,14 +19,15 @@ int main(int argc, char** argv) {
   if (parsed.Options->FromJson) {
     return hystrel::RunLotFromJson(*parsed.Options, std::cout, std::cerr);
   }
-  // Qt is loaded and started only for the charts
+  // Qt is loaded and started only for the charts and the reports
   std::unique_ptr<hystrel::ChartModule> charts;
-  if (!parsed.Options->ChartsFolder.empty()) {
+  if (!parsed.Options->ChartsFolder.empty() || !parsed.Options->ReportFolder.empty()) {
     std::string error;
     charts = hystrel::ChartModule::Load(error);
     if (!charts) {
-      std::cerr << "hystrel-cli: the charts cannot be drawn, so no file was analysed: " << error
-                << '\n';
+      std::cerr << "hystrel-cli: the charts and reports cannot be drawn, so no file was "
+                   "analysed: "
+                << error << '\n';
       return 1;
     }
   }

@@ -25,9 +25,10 @@ printf 'Time,Step,Ch3,Load,Disp\n' >"$data/run.csv"
 for k in $(seq 0 199); do
   awk -v k="$k" 'BEGIN { p = 6.283185307 * k / 50; printf "%d,1,0,%.4f,%.4f\n", k, sin(p), sin(p - 0.3) }'
 done >>"$data/run.csv"
-"$prefix/bin/hystrel-cli" --skip-lines 1 --charts "$data" "$data/run.csv" >/dev/null ||
-  fail "hystrel-cli --charts"
+"$prefix/bin/hystrel-cli" --skip-lines 1 --charts "$data" --report "$data" "$data/run.csv" \
+  >/dev/null || fail "hystrel-cli --charts --report"
 [ -s "$data/run-load-disp.svg" ] || fail "the installed tool wrote no charts"
+[ -s "$data/run.pdf" ] || fail "the installed tool wrote no report"
 # the criteria files, and the installed tool reads each of them
 for name in ntc2018-linear-devices ntc2018-nonlinear-devices ntc2018-viscous-dampers \
             example-stability; do

@@ -5,7 +5,8 @@
 #   common, files, charts <- analysis (the stages and the run, which draws)
 #   common, files, charts, analysis <- signoff (criteria, verdicts, lots)
 # and nothing in the core includes the window, the batch tool or Qt. The Qt
-# drawing (charts/qt) includes only common, files and charts.
+# drawing (charts/qt) includes only common, files and charts; the report's
+# PDF (report) anything but the hosts.
 # Usage: core_dependencies.sh SOURCE_DIR (the project's src folder)
 set -uo pipefail
 src=$1
@@ -30,12 +31,13 @@ forbid() {
   fi
 }
 
-forbid common 'files|analysis|charts|signoff|ui|cli' "common depends on nothing of the program"
-forbid files 'analysis|charts|signoff|ui|cli' "the file code depends only on common"
-forbid charts 'analysis|signoff|ui|cli' "the chart layers do not depend on the analysis or the hosts"
-forbid charts/qt 'analysis|signoff|ui|cli' "the Qt drawing includes only common, files and charts"
-forbid analysis 'signoff|ui|cli|charts/qt' "the analysis does not depend on its hosts, the sign-off or Qt drawing"
-forbid signoff 'ui|cli|charts/qt' "the sign-off does not depend on its hosts or on Qt drawing"
+forbid common 'files|analysis|charts|signoff|ui|cli|report' "common depends on nothing of the program"
+forbid files 'analysis|charts|signoff|ui|cli|report' "the file code depends only on common"
+forbid charts 'analysis|signoff|ui|cli|report' "the chart layers do not depend on the analysis or the hosts"
+forbid charts/qt 'analysis|signoff|ui|cli|report' "the Qt drawing includes only common, files and charts"
+forbid analysis 'signoff|ui|cli|charts/qt|report' "the analysis does not depend on its hosts, the sign-off or Qt drawing"
+forbid signoff 'ui|cli|charts/qt|report' "the sign-off does not depend on its hosts or on Qt drawing"
+forbid report 'ui|cli' "the report's PDF does not depend on the hosts"
 
 qt=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$src/common" "$src/files" \
   "$src/analysis" "$src/charts" "$src/signoff" --include='*.h' --include='*.cpp' --exclude-dir=qt)

@@ -4,16 +4,19 @@
 #include <cstdio>
 #include <mutex>
 
+#include "QtDrawing.h"
 #include "RunChartWriter.h"
 #include "charts/qt/RecordedRun.h"
 #include "charts/qt/RunChartFiles.h"
 
 namespace hystrel {
-namespace {
 
-// Qt's font engines are shared by the whole process: the jobs write their
-// charts one at a time (drawing their images and recordings needs no lock).
-std::mutex g_writing;
+std::mutex& QtDrawingLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+namespace {
 
 class ChartWriter final : public RunChartWriter {
  public:
@@ -22,7 +25,7 @@ class ChartWriter final : public RunChartWriter {
                     const std::vector<KeptFile>& kept) override {
     // drawn and recorded by each job on its own, before the lock
     const RecordedRun charts = DrawAndRecordRun(drawing);
-    const std::lock_guard lock(g_writing);
+    const std::lock_guard lock(QtDrawingLock());
     PictureExport options;
     options.Png = true;
     options.Svg = true;

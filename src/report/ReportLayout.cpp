@@ -1,0 +1,446 @@
+#include "report/ReportLayout.h"
+
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace hystrel {
+namespace {
+
+constexpr double Points(double points) {
+  return points * kUnitsPerPoint;
+}
+constexpr double Millimetres(double mm) {
+  return Points(mm * 72.0 / 25.4);
+}
+
+constexpr double kSideMargin = Millimetres(18);
+constexpr double kEndMargin = Millimetres(12);
+constexpr double kBandGap = Points(6);      // between a band's rule and the body
+constexpr double kCellPad = Points(2.5);    // on each side of a table cell
+constexpr double kFieldGap = Points(12);    // between a label and its value
+constexpr double kBlockGap = Points(7);     // after a paragraph, a table, a chart
+constexpr double kSectionGap = Points(10);  // before a section's heading
+constexpr double kSignHeight = Points(30);  // room to sign in
+
+QFont ReportFont(int pixelSize, bool bold) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  // the outlines' own advances, which the PDF carries, not ones fitted to a
+  // screen's pixels
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(false);
+  return font;
+}
+
+// The length of a UTF-8 character that starts with this byte.
+std::size_t CharacterLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// Lays the blocks out, page after page.
+class Layout {
+ public:
+  Layout(Paper paper, const ReportFonts& fonts, const ChartSizes& charts)
+      : paper_(paper), fonts_(fonts), charts_(charts) {}
+
+  std::vector<ReportPage> Run(const TestReport& report) {
+    NewPage(false);
+    Line(report.Title, FontRole::Title);
+    y_ += Points(4);
+    for (const ReportSection& section : report.Sections) Section(section);
+    Signatures(report.Signatures);
+    return std::move(pages_);
+  }
+
+ private:
+  ReportPage& Page() { return pages_.back(); }
+  double Left() const { return body_.left(); }
+  double Width() const { return body_.width(); }
+  bool AtTop() const { return y_ <= body_.top(); }
+
+  void NewPage(bool landscape) {
+    ReportPage page;
+    page.Landscape = landscape;
+    const QSizeF portrait = PageSizeOf(paper_).sizePoints() * kUnitsPerPoint;
+    page.Size = landscape ? portrait.transposed() : portrait;
+    body_ = FrameOf(page.Size, fonts_).Body;
+    pages_.push_back(std::move(page));
+    y_ = body_.top();
+  }
+
+  // Makes room for `height` below the cursor, on a new page if need be;
+  // true when a new page was begun.
+  bool Room(double height) {
+    if (y_ + height <= body_.bottom() || AtTop()) return false;
+    NewPage(Page().Landscape);
+    return true;
+  }
+
+  void Text(double x, double top, const std::string& text, FontRole role, Tone look) {
+    Page().Texts.push_back({x, top + fonts_.Ascent(role), text, role, look});
+  }
+
+  void Rule(double x0, double x1, double y, bool light = false) {
+    Page().Lines.push_back({QLineF(x0, y, x1, y), light ? Points(0.25) : Points(0.5), light});
+  }
+
+  // One line of text across the body.
+  void Line(const std::string& text, FontRole role, Tone look = Tone::Plain) {
+    const double height = fonts_.LineHeight(role);
+    Room(height);
+    Text(Left(), y_, text, role, look);
+    y_ += height;
+  }
+
+  void Section(const ReportSection& section) {
+    const bool landscape = section.Landscape;
+    if (landscape != Page().Landscape || (section.NewPage && !AtTop())) NewPage(landscape);
+    if (!section.Title.empty()) {
+      if (!AtTop()) y_ += kSectionGap;
+      // a heading stays with the start of what it heads
+      Room(fonts_.LineHeight(FontRole::Heading) + 4 * fonts_.LineHeight(FontRole::Body));
+      Line(section.Title, FontRole::Heading);
+      y_ += Points(3);
+    }
+    for (const ReportBlock& block : section.Blocks) {
+      std::visit([this](const auto& each) { Block(each); }, block);
+    }
+  }
+
+  void Block(const ReportText& text) {
+    for (const std::string& line : WrapText(text.Text, Width(), FontRole::Body, fonts_)) {
+      Line(line, FontRole::Body, text.Note ? Tone::Note : Tone::Plain);
+    }
+    y_ += kBlockGap / 2;
+  }
+
+  void Block(const ReportFields& fields) {
+    double labels = 0.0;
+    for (const ReportField& field : fields.Fields) {
+      labels = std::max(labels, fonts_.Width(FontRole::Body, field.Label));
+    }
+    labels = std::min(labels, Width() * 0.3);
+    const double valueLeft = Left() + labels + kFieldGap;
+    const double valueWidth = Width() - labels - kFieldGap;
+    const double height = fonts_.LineHeight(FontRole::Body);
+    for (const ReportField& field : fields.Fields) {
+      const auto labelLines = WrapText(field.Label, labels, FontRole::Body, fonts_);
+      const auto valueLines = WrapText(field.Value, valueWidth, FontRole::Body, fonts_);
+      const std::size_t lines = std::max<std::size_t>({1, labelLines.size(), valueLines.size()});
+      Room(static_cast<double>(lines) * height);
+      for (std::size_t k = 0; k < labelLines.size(); ++k) {
+        Text(Left(), y_ + static_cast<double>(k) * height, labelLines[k], FontRole::Body,
+             Tone::Label);
+      }
+      for (std::size_t k = 0; k < valueLines.size(); ++k) {
+        Text(valueLeft, y_ + static_cast<double>(k) * height, valueLines[k], FontRole::Body,
+             Tone::Plain);
+      }
+      y_ += static_cast<double>(lines) * height + Points(1.5);
+    }
+    y_ += kBlockGap;
+  }
+
+  void Block(const ReportTable& table);
+
+  void Block(ReportChart chart) {
+    QSizeF size = charts_(chart);
+    if (size.isEmpty()) return;
+    if (size.width() > Width()) size *= Width() / size.width();
+    if (size.height() > body_.height()) size *= body_.height() / size.height();
+    Room(size.height());
+    Page().Charts.push_back(
+        {chart, QRectF(QPointF(Left() + (Width() - size.width()) / 2, y_), size)});
+    y_ += size.height() + kBlockGap;
+  }
+
+  void Signatures(const std::vector<Signatory>& signatures);
+
+  Paper paper_;
+  const ReportFonts& fonts_;
+  const ChartSizes& charts_;
+  std::vector<ReportPage> pages_;
+  QRectF body_;
+  double y_ = 0.0;
+};
+
+// The widths of a table's columns: each as wide as its widest cell or
+// heading line; the room left on the line goes to the text columns that
+// wrap, or is shared by all columns; where the line is too short, the text
+// columns give up room and wrap.
+std::vector<double> ColumnWidths(const ReportTable& table, double width, const ReportFonts& fonts) {
+  const std::size_t columns = table.Headings.size();
+  std::vector<double> natural(columns, 0.0);
+  for (std::size_t c = 0; c < columns; ++c) {
+    for (const std::string& line :
+         WrapText(table.Headings[c], 1e12, FontRole::CellHeading, fonts)) {
+      natural[c] = std::max(natural[c], fonts.Width(FontRole::CellHeading, line));
+    }
+  }
+  for (const auto& row : table.Rows) {
+    for (std::size_t c = 0; c < columns && c < row.size(); ++c) {
+      natural[c] = std::max(natural[c], fonts.Width(FontRole::Cell, row[c]));
+    }
+  }
+  for (double& each : natural) each += 2 * kCellPad;
+  const double total = std::accumulate(natural.begin(), natural.end(), 0.0);
+  std::vector<double> widths = natural;
+  const auto isText = [&](std::size_t c) {
+    return c < table.TextColumns.size() && table.TextColumns[c];
+  };
+  if (total > width) {
+    // the text columns share what the numbers leave, none below a quarter
+    // of its own width or a sixth of the line
+    double numbers = 0.0, texts = 0.0;
+    for (std::size_t c = 0; c < columns; ++c) (isText(c) ? texts : numbers) += natural[c];
+    const double room = std::max(0.0, width - numbers);
+    for (std::size_t c = 0; c < columns; ++c) {
+      if (!isText(c)) continue;
+      widths[c] = std::max(std::min(natural[c], width / 6), natural[c] * room / texts);
+    }
+    return widths;
+  }
+  // the last text column takes the room left, when the table has few columns
+  // (a list of results with their meanings); a wide table spreads it
+  if (columns <= 4 && isText(columns - 1)) {
+    widths.back() += width - total;
+  } else {
+    for (double& each : widths) each += (width - total) / static_cast<double>(columns);
+  }
+  return widths;
+}
+
+void Layout::Block(const ReportTable& table) {
+  const std::size_t columns = table.Headings.size();
+  const std::vector<double> widths = ColumnWidths(table, Width(), fonts_);
+  std::vector<double> lefts(columns, Left());
+  for (std::size_t c = 1; c < columns; ++c) lefts[c] = lefts[c - 1] + widths[c - 1];
+  const double right = lefts.back() + widths.back();
+  const auto isText = [&](std::size_t c) {
+    return c < table.TextColumns.size() && table.TextColumns[c];
+  };
+  const double cellLine = fonts_.LineHeight(FontRole::Cell);
+  const double headingLine = fonts_.LineHeight(FontRole::CellHeading);
+
+  std::vector<std::vector<std::string>> headings(columns);
+  std::size_t headingLines = 1;
+  for (std::size_t c = 0; c < columns; ++c) {
+    headings[c] =
+        WrapText(table.Headings[c], widths[c] - 2 * kCellPad, FontRole::CellHeading, fonts_);
+    headingLines = std::max(headingLines, headings[c].size());
+  }
+  const double headingHeight = static_cast<double>(headingLines) * headingLine + Points(2);
+  const auto cellX = [&](std::size_t c, const std::string& text, FontRole role) {
+    if (isText(c)) return lefts[c] + kCellPad;
+    return lefts[c] + widths[c] - kCellPad - fonts_.Width(role, text);
+  };
+  const auto placeHeadings = [&] {
+    for (std::size_t c = 0; c < columns; ++c) {
+      // set at the bottom of the heading row, so that the units line up
+      const double top = y_ + static_cast<double>(headingLines - headings[c].size()) * headingLine;
+      for (std::size_t k = 0; k < headings[c].size(); ++k) {
+        Text(cellX(c, headings[c][k], FontRole::CellHeading),
+             top + static_cast<double>(k) * headingLine, headings[c][k], FontRole::CellHeading,
+             Tone::Plain);
+      }
+    }
+    y_ += headingHeight;
+    Rule(Left(), right, y_ - Points(1));
+  };
+  Room(headingHeight + 3 * cellLine);
+  placeHeadings();
+  const std::size_t rows = table.Rows.size();
+  const std::size_t summaryFrom = rows - std::min(table.SummaryRows, rows);
+  // each row's lines, cell by cell
+  std::vector<std::vector<std::vector<std::string>>> cells(rows);
+  std::vector<double> heights(rows);
+  for (std::size_t r = 0; r < rows; ++r) {
+    const auto& row = table.Rows[r];
+    cells[r].resize(columns);
+    std::size_t lines = 1;
+    for (std::size_t c = 0; c < columns && c < row.size(); ++c) {
+      if (isText(c)) {
+        cells[r][c] = WrapText(row[c], widths[c] - 2 * kCellPad, FontRole::Cell, fonts_);
+      } else if (!row[c].empty()) {
+        cells[r][c] = {row[c]};
+      }
+      lines = std::max(lines, cells[r][c].size());
+    }
+    heights[r] = static_cast<double>(lines) * cellLine;
+  }
+  // the last few rows go to a page together, so that no page holds just the
+  // end of a table
+  constexpr std::size_t kTogether = 3;
+  const std::size_t lastFew = rows > 2 * kTogether ? rows - kTogether : rows;
+  double lastHeight = Points(3);
+  for (std::size_t r = lastFew; r < rows; ++r) lastHeight += heights[r];
+  for (std::size_t r = 0; r < rows; ++r) {
+    const double height = heights[r];
+    const double needed = r == lastFew ? lastHeight : height + (r == summaryFrom ? Points(2) : 0.0);
+    if (Room(needed)) placeHeadings();
+    if (r == summaryFrom && r > 0) {
+      y_ += Points(1);
+      Rule(Left(), right, y_);
+      y_ += Points(1);
+    } else if (r > 0 && r % 5 == 0 && !AtTop()) {
+      // a faint rule every five rows guides the eye along a long table
+      Rule(Left(), right, y_, true);
+    }
+    for (std::size_t c = 0; c < columns; ++c) {
+      const auto& lines = cells[r][c];
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        Text(cellX(c, lines[k], FontRole::Cell), y_ + static_cast<double>(k) * cellLine, lines[k],
+             FontRole::Cell, Tone::Plain);
+      }
+    }
+    y_ += height;
+  }
+  Rule(Left(), right, y_ + Points(1));
+  y_ += kBlockGap + Points(1);
+}
+
+void Layout::Signatures(const std::vector<Signatory>& signatures) {
+  const double heading = fonts_.LineHeight(FontRole::Heading);
+  const double line = fonts_.LineHeight(FontRole::Body);
+  const double row = line + kSignHeight;
+  const double height = kSectionGap + heading + Points(3) + line +
+                        static_cast<double>(signatures.size()) * row + 3 * line;
+  // the signatures and the end of the report stay together
+  if (!AtTop()) {
+    y_ += kSectionGap;
+    if (Room(height)) NewPage(false);
+  }
+  Line("Authorisation", FontRole::Heading);
+  y_ += Points(3);
+  const double columns[] = {0.0, 0.26, 0.56, 0.84, 1.0};
+  const char* titles[] = {"Role", "Name", "Signature", "Date"};
+  const auto x = [&](int c) { return Left() + Width() * columns[c]; };
+  for (int c = 0; c < 4; ++c) Text(x(c), y_, titles[c], FontRole::Body, Tone::Label);
+  y_ += line;
+  for (const Signatory& signatory : signatures) {
+    const double base = y_ + kSignHeight;
+    Text(x(0), base - line, signatory.Role, FontRole::Body, Tone::Plain);
+    const auto name = WrapText(signatory.Name, x(2) - x(1) - kFieldGap, FontRole::Body, fonts_);
+    for (std::size_t k = 0; k < name.size(); ++k) {
+      Text(x(1), base - line * static_cast<double>(name.size() - k), name[k], FontRole::Body,
+           Tone::Plain);
+    }
+    // the lines to sign and date on
+    Rule(x(2), x(3) - kFieldGap, base);
+    Rule(x(3), x(4), base);
+    y_ = base + line;
+  }
+  y_ += line;
+  const std::string end = "End of report";
+  Text(Left() + (Width() - fonts_.Width(FontRole::Heading, end)) / 2, y_, end, FontRole::Heading,
+       Tone::Plain);
+  y_ += heading;
+}
+
+}  // namespace
+
+QPageSize PageSizeOf(Paper paper) {
+  return QPageSize(paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4);
+}
+
+ReportFonts::ReportFonts() {
+  const auto set = [this](FontRole role, double points, bool bold) {
+    fonts_[Index(role)] = ReportFont(static_cast<int>(std::lround(Points(points))), bold);
+    const QFontMetricsF metrics(fonts_[Index(role)]);
+    lineHeights_[Index(role)] = std::ceil(metrics.height() * 1.15);
+    ascents_[Index(role)] = std::ceil(metrics.ascent());
+  };
+  set(FontRole::Title, 18, true);
+  set(FontRole::Heading, 11, true);
+  set(FontRole::Body, 9, false);
+  set(FontRole::Cell, 7.2, false);
+  set(FontRole::CellHeading, 7.2, true);
+  set(FontRole::Small, 7.5, false);
+  set(FontRole::SmallBold, 7.5, true);
+  cells_ = std::make_unique<CellText>(Font(FontRole::Cell));
+  cellHeadings_ = std::make_unique<CellText>(Font(FontRole::CellHeading));
+}
+
+const CellText* ReportFonts::Cells(FontRole role) const {
+  if (role == FontRole::Cell) return cells_.get();
+  if (role == FontRole::CellHeading) return cellHeadings_.get();
+  return nullptr;
+}
+
+double ReportFonts::Width(FontRole role, const std::string& text) const {
+  if (const CellText* cells = Cells(role)) {
+    if (const auto width = cells->Width(text)) return *width;
+  }
+  return QFontMetricsF(Font(role)).horizontalAdvance(QString::fromStdString(text));
+}
+
+PageFrame FrameOf(QSizeF page, const ReportFonts& fonts) {
+  const double band = fonts.LineHeight(FontRole::Small);
+  const double width = page.width() - 2 * kSideMargin;
+  PageFrame frame;
+  frame.Header = QRectF(kSideMargin, kEndMargin, width, band);
+  frame.Footer = QRectF(kSideMargin, page.height() - kEndMargin - band, width, band);
+  frame.Body = QRectF(QPointF(kSideMargin, frame.Header.bottom() + kBandGap + Points(4)),
+                      QPointF(kSideMargin + width, frame.Footer.top() - kBandGap - Points(4)));
+  return frame;
+}
+
+std::vector<std::string> WrapText(const std::string& text, double width, FontRole role,
+                                  const ReportFonts& fonts) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string paragraph = text.substr(start, end - start);
+    start = end + 1;
+    std::string line;
+    std::size_t at = 0;
+    while (at < paragraph.size()) {
+      std::size_t wordEnd = paragraph.find(' ', at);
+      if (wordEnd == std::string::npos) wordEnd = paragraph.size();
+      const std::string word = paragraph.substr(at, wordEnd - at);
+      at = wordEnd + 1;
+      const std::string joined = line.empty() ? word : line + " " + word;
+      if (fonts.Width(role, joined) <= width || line.empty()) {
+        line = joined;
+      } else {
+        lines.push_back(line);
+        line = word;
+      }
+      // a word too wide for the line is broken between its characters
+      while (fonts.Width(role, line) > width && line.size() > 1) {
+        std::size_t cut = 0, fits = 0;
+        while (cut < line.size()) {
+          const std::size_t next = cut + CharacterLength(static_cast<unsigned char>(line[cut]));
+          if (fonts.Width(role, line.substr(0, next)) > width) break;
+          cut = next;
+          fits = cut;
+        }
+        if (fits == 0) fits = CharacterLength(static_cast<unsigned char>(line[0]));
+        if (fits >= line.size()) break;
+        lines.push_back(line.substr(0, fits));
+        line = line.substr(fits);
+      }
+    }
+    if (!line.empty() || paragraph.empty()) lines.push_back(line);
+    if (end == text.size()) break;
+  }
+  // an empty text takes no line
+  if (lines.size() == 1 && lines[0].empty()) lines.clear();
+  return lines;
+}
+
+std::vector<ReportPage> LayOutReport(const TestReport& report, Paper paper,
+                                     const ReportFonts& fonts, const ChartSizes& charts) {
+  return Layout(paper, fonts, charts).Run(report);
+}
+
+}  // namespace hystrel

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QFont>
+#include <QLineF>
+#include <QPageSize>
+#include <QRectF>
+#include <QSizeF>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/TestReport.h"
+#include "report/CellText.h"
+
+namespace hystrel {
+
+QPageSize PageSizeOf(Paper paper);
+
+// Lengths on a report's pages are in the PDF writer's device units: a tenth
+// of a point (1/720 in), fine enough that every glyph can stand at a whole
+// unit. The fonts have pixel sizes in these units.
+inline constexpr int kReportResolution = 720;
+inline constexpr double kUnitsPerPoint = 10.0;
+
+enum class FontRole { Title, Heading, Body, Cell, CellHeading, Small, SmallBold };
+
+// The fonts a report is set in (Liberation Sans, which fonts-liberation2
+// installs; text in other scripts falls back to the system's fonts, the IPA
+// fonts for Japanese), with their line heights and the table cells' quick
+// measure.
+class ReportFonts {
+ public:
+  ReportFonts();
+  const QFont& Font(FontRole role) const { return fonts_[Index(role)]; }
+  double LineHeight(FontRole role) const { return lineHeights_[Index(role)]; }
+  double Ascent(FontRole role) const { return ascents_[Index(role)]; }
+  // The width of a text in device units.
+  double Width(FontRole role, const std::string& text) const;
+  // The quick measure and glyphs of the table cells' fonts; nothing for the
+  // other roles.
+  const CellText* Cells(FontRole role) const;
+
+ private:
+  static std::size_t Index(FontRole role) { return static_cast<std::size_t>(role); }
+  std::array<QFont, 7> fonts_;
+  std::array<double, 7> lineHeights_{};
+  std::array<double, 7> ascents_{};
+  std::unique_ptr<CellText> cells_, cellHeadings_;
+};
+
+// How a text stands out: plain, a label beside its value, or a note (a
+// warning the reader must weigh).
+enum class Tone { Plain, Label, Note };
+
+// What is drawn on a page, in device units from its top left corner; a
+// text at its left end on its baseline.
+struct PlacedText {
+  double X = 0.0, Y = 0.0;
+  std::string Text;
+  FontRole Role = FontRole::Body;
+  Tone Look = Tone::Plain;
+};
+struct PlacedLine {
+  QLineF Line;
+  double Width = 5.0;  // half a point
+  bool Light = false;
+};
+struct PlacedChart {
+  ReportChart Chart;
+  QRectF Area;
+};
+
+struct ReportPage {
+  bool Landscape = false;
+  QSizeF Size;
+  std::vector<PlacedText> Texts;
+  std::vector<PlacedLine> Lines;
+  std::vector<PlacedChart> Charts;
+};
+
+// Where the header, the body and the footer of a page lie.
+struct PageFrame {
+  QRectF Header;  // a line of small text, ruled off below
+  QRectF Body;
+  QRectF Footer;  // ruled off above
+};
+PageFrame FrameOf(QSizeF page, const ReportFonts& fonts);
+
+// The size a chart takes on a page at most, in device units; it is drawn
+// smaller where the page is narrower.
+using ChartSizes = std::function<QSizeF(ReportChart)>;
+
+// Lays a report out on pages of the paper: the title and the sections in
+// order (a section that asks for a new page, or for the other orientation,
+// starts one), tables split between pages with their headings repeated,
+// and at the end the signatures and the end of the report, never split.
+// The header and the footer of each page are left to the painting, which
+// knows how many pages there are.
+std::vector<ReportPage> LayOutReport(const TestReport& report, Paper paper,
+                                     const ReportFonts& fonts, const ChartSizes& charts);
+
+// The lines a text takes in a width: its own line breaks kept, the rest
+// broken between words, and a word wider than the width between characters.
+std::vector<std::string> WrapText(const std::string& text, double width, FontRole role,
+                                  const ReportFonts& fonts);
+
+}  // namespace hystrel

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The test report end to end: hystrel-cli --report on the example, read back
+# with poppler's tools as a reader's PDF viewer would.
+# Usage: report_test.sh HYSTREL_CLI EXAMPLES_DIR FIXTURE_DIR
+set -uo pipefail
+cli=$1
+examples=$2
+fixtures=$3
+for tool in pdftotext pdffonts pdfinfo; do
+  command -v "$tool" >/dev/null || {
+    echo "FAIL: $tool is not installed (./test.sh installs poppler-utils)"
+    exit 1
+  }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$examples/specimen-A1.csv" "$fixtures/header-only.csv" "$work"/
+cd "$work"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_eq() { [ "$2" == "$3" ] || fail "$1: expected [$3], got [$2]"; }
+run() {
+  "$cli" "$@" >out.txt 2>err.txt
+  status=$?
+  out=$(cat out.txt)
+  err=$(cat err.txt)
+}
+
+echo "== a broken information file is refused before any file runs"
+printf '[laboratory]\nname = "Hall"\nadress = "1 Road"\n' >broken.toml
+mkdir reports
+run --skip-lines 1 --report reports --report-info broken.toml specimen-A1.csv
+expect_eq "status" "$status" 2
+[[ "$err" == *"broken.toml:3:1: unknown key 'adress' in [laboratory]"* ]] || fail "message: $err"
+[ -e specimen-A1.pda ] && fail "the file was analysed"
+[ -z "$(ls reports)" ] || fail "a report was written"
+printf '[report]\nnumber = "R-1"\n' >good.toml
+run --skip-lines 1 --report-info good.toml specimen-A1.csv
+expect_eq "--report-info without --report" "$status" 2
+
+echo "== the report of the example"
+cat >info.toml <<'TOML'
+[laboratory]
+name = "Structural Test Hall"
+address = "1 Test Road\nSpringfield"
+[report]
+number = "STH-2026-042"
+issued = 2026-12-18
+[item]
+name = "Specimen A1"
+[test]
+method = "Internal method TM-3"
+[[signature]]
+role = "Approved by"
+name = "B. Head"
+TOML
+run --skip-lines 1 --units s,kN,mm --json --cycles --report reports --report-info info.toml \
+  specimen-A1.csv
+expect_eq "status" "$status" 0
+pdf=reports/specimen-A1.pdf
+[ -f "$pdf" ] || fail "no report"
+pdftotext -layout "$pdf" report.txt
+pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
+expect_eq "A4" "$(pdfinfo "$pdf" | sed -n 's/^Page size: *//p')" "595 x 842 pts (A4)"
+grep -q "page 1 of $pages" report.txt || fail "no 'page 1 of $pages'"
+expect_eq "every page numbered" "$(grep -c "page [0-9]* of $pages" report.txt)" "$pages"
+expect_eq "every page names the report" "$(grep -c "Report number: STH-2026-042" report.txt)" "$pages"
+grep -q "$(sha256sum specimen-A1.csv | cut -c1-64)" report.txt || fail "no SHA-256 of the data"
+# every font embedded
+pdffonts "$pdf" | tail -n +3 >fonts.txt
+[ -s fonts.txt ] || fail "no fonts"
+awk '{ if ($(NF-4) != "yes") bad = 1 } END { exit bad }' fonts.txt || fail "a font is not embedded: $(cat fonts.txt)"
+# the results as the result boxes show them, and every cycle's row
+python3 - out.txt report.txt <<'PY' || fail "the report does not show the run's numbers"
+import json, math, re, sys
+run = json.loads(open(sys.argv[1]).read())
+text = open(sys.argv[2]).read()
+lines = [line.split() for line in text.splitlines()]
+
+# A cell as the window's tables show a value: at most 7 significant digits,
+# the value rounded to them (the JSON's 15 digits can tip a last digit that
+# the double itself does not, so the rounding is checked, not the text)
+def shows(token, value):
+    if isinstance(value, str):
+        return token == value
+    if not re.fullmatch(r"-?[0-9]+(\.[0-9]+)?(E[+-][0-9]+)?", token):
+        return False
+    if len(token.split("E")[0].replace("-", "").replace(".", "").lstrip("0")) > 7:
+        return False
+    if value == 0:
+        return float(token) == 0
+    step = 10.0 ** (math.floor(math.log10(abs(value))) - 6)
+    return abs(float(token) - value) <= step / 2 * (1 + 1e-9)
+
+def has_row(values):
+    return any(len(line) >= len(values) and all(shows(t, v) for t, v in zip(line, values))
+               for line in lines)
+
+for name in ("Vmax", "keq", "heq", "Period"):
+    assert has_row([name, run["text"][name]]), (name, run["text"][name])
+own = ["cycle", "start_sample", "start_time", "samples", "duration", "load_max", "load_min",
+       "disp_max", "disp_min", "keq", "edc", "heq", "vmax", "qd", "kd"]
+devices = ["d_pos", "d_neg", "f_dpos", "f_dneg", "ksec_pos", "ksec_neg", "keff", "xi_eff"]
+for cycle in run["cycles"]:
+    row = [cycle[key] for key in own] + (["flagged"] if cycle["flagged"] else [])
+    assert has_row(row), row
+    assert has_row([str(cycle["cycle"])] + [cycle[key] for key in devices]), cycle["cycle"]
+average = run["average_cycle"]
+assert has_row(["average"] + [average[key] for key in own[5:]])
+assert has_row(["average"] + [average[key] for key in devices])
+# the information given, and the labels of what was not given, left blank
+for given in ("Laboratory Structural Test Hall", "Date of issue 2026-12-18",
+              "Item tested Specimen A1", "Method Internal method TM-3"):
+    assert re.search(given.replace(" ", r"\s+"), text), given
+for blank in ("Customer", "Date of receipt", "Operator"):
+    assert blank.split() in lines, blank  # its label on a line of its own
+assert re.search(r"Approved by\s+B\. Head", text)
+assert "End of report" in text
+PY
+
+echo "== US letter"
+run --skip-lines 1 --paper letter --report reports specimen-A1.csv
+expect_eq "status" "$status" 0
+expect_eq "letter" "$(pdfinfo "$pdf" | sed -n 's/^Page size: *//p')" "612 x 792 pts (letter)"
+
+echo "== a failed run writes no report"
+run --skip-lines 1 --report reports header-only.csv
+expect_eq "status" "$status" 1
+[ -e reports/header-only.pdf ] && fail "a failed run wrote a report"
+
+echo "== the batch's plan knows the reports"
+# a report that would land on a data file is refused, the data kept
+cp specimen-A1.csv twin.csv
+cp specimen-A1.csv twin.pdf
+before=$(sha256sum twin.pdf)
+run --skip-lines 1 --report . twin.csv twin.pdf
+expect_eq "status" "$status" 1
+[[ "$err" == *"twin.csv: The report ./twin.pdf of this data file would replace the data file twin.pdf"* ]] ||
+  fail "refusal: $err"
+expect_eq "the data kept" "$(sha256sum twin.pdf)" "$before"
+# our own report among the data files is skipped, not analysed
+run --skip-lines 1 --report reports specimen-A1.csv reports/specimen-A1.pdf
+expect_eq "status" "$status" 0
+[[ "$out" == *"reports/specimen-A1.pdf: skipped, it is the report of specimen-A1.csv"* ]] ||
+  fail "skip: $out"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all checks passed"
