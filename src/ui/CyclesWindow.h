@@ -39,6 +39,8 @@ class CyclesWindow final : public QWidget {
   // The units label the charts' axes. A finished run's outcome is kept
   // (moved in, its cycles need not be copied).
   void ShowOutcome(RunOutcome outcome, const UnitLabels& units = {});
+  // The last outcome shown, finished or not; nothing before the first.
+  const RunOutcome* Outcome() const { return outcome_ ? &*outcome_ : nullptr; }
 
   // The boxes of the cycle finding, read by the main window at every change.
   QLineEdit* NoiseBandBox() const { return noiseBand_; }

@@ -38,6 +38,7 @@
 #include "ui/PreviewLoader.h"
 #include "ui/ProgramIcon.h"
 #include "ui/RememberedSettings.h"
+#include "ui/ReportExport.h"
 #include "ui/RunStatusBar.h"
 #include "ui/SettingsDialog.h"
 #include "ui/Twips.h"
@@ -217,6 +218,18 @@ QMenuBar* MainWindow::BuildMenus() {
   // once a run has drawn charts, and not while one draws
   connect(file, &QMenu::aboutToShow, this, [this, exportCharts] {
     exportCharts->setEnabled(!runInProgress_ && HasChartsToExport());
+  });
+  QAction* exportReport = item(file, QStringLiteral("Export &report..."), QString(), [this] {
+    if (!runInProgress_) {
+      ExportRunReport(this, {cyclesWindow_->Outcome(), runDrawing_, &runSettings_, runDataState_},
+                      reportInfoPath_);
+    }
+  });
+  exportReport->setObjectName(QStringLiteral("exportReport"));
+  connect(file, &QMenu::aboutToShow, this, [this, exportReport] {
+    const RunOutcome* outcome = cyclesWindow_->Outcome();
+    exportReport->setEnabled(!runInProgress_ && outcome != nullptr && outcome->Completed &&
+                             runDrawing_ != nullptr);
   });
   item(file, QStringLiteral("Export cycle &table..."), QString(),
        [this] { cyclesWindow_->SaveTableAs(); });
@@ -472,6 +485,7 @@ void MainWindow::OnStart() {
   ForgetRunDrawing();
   try {
     runSettings_ = settings_;  // what the charts and the Cycles window show is this run's
+    runDataState_ = StateOf(runSettings_.InputPath);
     RunOutcome outcome = AnalysisRun(runSettings_, *this).Run();
     runDrawing_ = std::move(outcome.Drawing);
     chartsWindow_->ShowRun(runDrawing_, runSettings_.InputPath, runSettings_.Units);

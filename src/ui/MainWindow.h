@@ -11,6 +11,7 @@
 #include "charts/RunDrawing.h"
 #include "charts/qt/RecordedRun.h"
 #include "common/AnalysisSettings.h"
+#include "files/FileDigest.h"
 #include "ui/MainFormLayout.h"
 
 class QLineEdit;
@@ -126,6 +127,10 @@ class MainWindow final : public QWidget, public RunView {
   // background while the window waits for the user
   std::shared_ptr<const RunDrawing> runDrawing_;
   std::shared_future<RecordedRun> recordedRun_;
+  // the data file as that run began to read it, for its report's digest,
+  // and the report information file used last
+  std::optional<FileState> runDataState_;
+  QString reportInfoPath_;
   bool runInProgress_ = false;
   bool exitRequested_ = false;
 
