@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/ReportInfo.h"
-#include "analysis/TestReport.h"
 #include "common/AnalysisSettings.h"
 #include "signoff/CriteriaFile.h"
+#include "signoff/ReportInfo.h"
+#include "signoff/TestReport.h"
 
 namespace hystrel {
 

@@ -98,7 +98,8 @@ std::optional<RunOutcome> RefuseUnwritableOutputs(const std::string& path,
 }  // namespace
 
 RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
-                       const ChartModule* charts, std::optional<RunJudgement>* judged) {
+                       const ChartModule* charts, std::optional<RunJudgement>* judged,
+                       RunLotReport* lotReport) {
   if (auto refused = RefuseUnwritableOutputs(path, options)) return std::move(*refused);
   AnalysisSettings settings = options.Settings;
   settings.InputPath = path;
@@ -115,7 +116,8 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
   const std::unique_ptr<RunChartWriter> writer =
       charts != nullptr && !options.ChartsFolder.empty() ? charts->NewWriter() : nullptr;
   const std::unique_ptr<RunReportWriter> reporter =
-      report ? charts->NewReportWriter(options.ReportInformation, options.ReportPaper) : nullptr;
+      report ? charts->NewReportWriter(options.ReportInformation, options.ReportPaper, lotReport)
+             : nullptr;
   if (reporter) reporter->Begin(path);
   const AnalysisSettings ran = settings;
   BatchView view;
@@ -140,16 +142,21 @@ RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
     }
   }
   const bool judging = outcome.Completed && criteria != nullptr && !criteria->Criteria.empty();
-  if (judging && judged != nullptr) {
-    *judged =
+  // (judged for the report too)
+  std::optional<RunJudgement> judgement;
+  if (judging && (judged != nullptr || reporter)) {
+    judgement =
         JudgeRun(*criteria, CyclesOf(outcome.Cycles, outcome.Levels ? &*outcome.Levels : nullptr));
+    if (judged != nullptr) *judged = judgement;
   }
   // the report of a failed run is not written
   if (outcome.Completed && reporter) {
     const std::string reportPath = ReportPathFor(path, options.ReportFolder);
     std::string failure;
     try {
-      failure = reporter->Write(outcome, ran, reportPath, KeptFilesOf(path, options));
+      failure = reporter->Write(outcome, ran, judgement ? criteria : nullptr,
+                                judgement ? &*judgement : nullptr, reportPath,
+                                KeptFilesOf(path, options));
     } catch (const std::bad_alloc&) {
       failure = reportPath + ": not enough memory to make the report";
     }
@@ -187,7 +194,8 @@ namespace {
 // memory left for the tables it writes, say) becomes this file's failed
 // outcome instead of ending the whole batch.
 RunOutcome AnalyseFileGuarded(const std::string& path, const BatchOptions& options,
-                              const ChartModule* charts, std::optional<RunJudgement>& judged) {
+                              const ChartModule* charts, std::optional<RunJudgement>& judged,
+                              RunLotReport* lotReport) {
   const auto failed = [&](const std::string& message, std::optional<int> number) {
     RunOutcome outcome;
     outcome.InputPath = path;
@@ -196,12 +204,30 @@ RunOutcome AnalyseFileGuarded(const std::string& path, const BatchOptions& optio
     return outcome;
   };
   try {
-    return AnalyseFile(path, options, charts, &judged);
+    return AnalyseFile(path, options, charts, &judged, lotReport);
   } catch (const std::bad_alloc&) {
     return failed(kOutOfMemoryMessage, error_number::kOutOfMemory);
   } catch (const std::exception& failure) {
     return failed(std::string("The analysis stopped: ") + failure.what(), std::nullopt);
   }
+}
+
+// Why the lot's report cannot be written at `path`, or nothing: it would
+// replace a data file of the batch, or the report of one of its devices.
+std::optional<std::string> LotReportRefusal(const std::string& path, const BatchOptions& options) {
+  const std::optional<FileIdentity> lot = IdentityOf(path);
+  if (!lot) return std::nullopt;  // written, it fails with its own reason
+  for (const std::string& file : options.Files) {
+    if (IdentityOf(file) == lot) {
+      return "the lot's report " + path + " would replace the data file " + file +
+             ", so no file was analysed";
+    }
+    if (IdentityOf(ReportPathFor(file, options.ReportFolder)) == lot) {
+      return "the lot's report " + path + " would be the report of " + file +
+             ", so no file was analysed; give the lot table another name";
+    }
+  }
+  return std::nullopt;
 }
 
 // A file that the plan of the batch refuses before any file is analysed.
@@ -278,9 +304,23 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
   if (plan.DataFiles) kept.insert(kept.begin(), plan.DataFiles->begin(), plan.DataFiles->end());
   shared.Settings.KeptDataFiles = std::make_shared<const std::vector<KeptFile>>(kept);
   std::vector<std::optional<RunJudgement>> judged(fileCount);
+  // the lot's report, which takes each device's report as it is written
+  const std::string lotReportPath =
+      charts != nullptr && !options.ReportFolder.empty() && !options.LotPath.empty()
+          ? ReportPathFor(options.LotPath, options.ReportFolder)
+          : std::string();
+  if (!lotReportPath.empty()) {
+    if (const auto refusal = LotReportRefusal(lotReportPath, options)) {
+      err << "hystrel-cli: " << EscapedControls(*refusal) << '\n';
+      return 1;
+    }
+  }
+  const std::unique_ptr<RunLotReport> lotReport =
+      lotReportPath.empty() ? nullptr
+                            : charts->NewLotReport(options.ReportInformation, options.ReportPaper);
   const auto analyse = [&](std::size_t k) {
     if (plan.Files[k].Action != FileAction::Analyse) return;
-    outcomes[k] = AnalyseFileGuarded(options.Files[k], shared, charts, judged[k]);
+    outcomes[k] = AnalyseFileGuarded(options.Files[k], shared, charts, judged[k], lotReport.get());
   };
   std::vector<DeviceRecord> devices;  // with --lot, every file but those skipped
   bool criteriaFailed = false;
@@ -331,7 +371,19 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
   };
   ForEachInOrder(fileCount, jobs, analyse, report);
   if (!options.LotPath.empty()) {
-    const int lot = FinishLot(options, devices, kept, out, err);
+    int lot = FinishLot(options, devices, kept, out, err);
+    if (lotReport) {
+      const std::string failure = lotReport->Write(lotReportPath, options.Files, *options.Criteria,
+                                                   JudgeLot(*options.Criteria, devices), kept);
+      if (failure.empty()) {
+        if (!options.Json)
+          out << "lot report -> " << ShellQuoted(lotReportPath) << '\n' << std::flush;
+      } else {
+        err << "hystrel-cli: the lot's report could not be written: " << EscapedControls(failure)
+            << '\n';
+        lot = 1;
+      }
+    }
     if (lot == 1 || status == 0) status = std::max(status, lot);
   }
   if (status == 0 && criteriaFailed) status = kCriteriaFailedExitStatus;

@@ -17,10 +17,12 @@ namespace hystrel {
 // with a chart module (--charts), draws the charts and writes them into the
 // chart folder once the run has finished. With --criteria, judges the run
 // into `judged` and without --json writes the criteria table beside the
-// result.
+// result. With --report, writes the test report into the report folder,
+// and hands it to the lot's report when there is one.
 RunOutcome AnalyseFile(const std::string& path, const BatchOptions& options,
                        const ChartModule* charts = nullptr,
-                       std::optional<RunJudgement>* judged = nullptr);
+                       std::optional<RunJudgement>* judged = nullptr,
+                       RunLotReport* lotReport = nullptr);
 
 // The report line of one file (without a line end): the plain summary or
 // the JSON object, in pieces (with --cycles it holds every cycle).

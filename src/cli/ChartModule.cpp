@@ -45,8 +45,10 @@ std::unique_ptr<ChartModule> ChartModule::Load(std::string& error) {
       reinterpret_cast<NewChartWriterFunction>(::dlsym(module->handle_, kNewChartWriterSymbol));
   module->newReportWriter_ =
       reinterpret_cast<NewReportWriterFunction>(::dlsym(module->handle_, kNewReportWriterSymbol));
+  module->newLotReport_ =
+      reinterpret_cast<NewLotReportFunction>(::dlsym(module->handle_, kNewLotReportSymbol));
   if (start == nullptr || module->finish_ == nullptr || module->newWriter_ == nullptr ||
-      module->newReportWriter_ == nullptr) {
+      module->newReportWriter_ == nullptr || module->newLotReport_ == nullptr) {
     error = std::string("the chart writer ") + HYSTREL_CHART_MODULE + " is not this tool's";
     return nullptr;
   }
@@ -63,9 +65,13 @@ std::unique_ptr<RunChartWriter> ChartModule::NewWriter() const {
   return std::unique_ptr<RunChartWriter>(newWriter_());
 }
 
-std::unique_ptr<RunReportWriter> ChartModule::NewReportWriter(const ReportInfo& info,
-                                                              Paper paper) const {
-  return std::unique_ptr<RunReportWriter>(newReportWriter_(&info, paper));
+std::unique_ptr<RunReportWriter> ChartModule::NewReportWriter(const ReportInfo& info, Paper paper,
+                                                              RunLotReport* lot) const {
+  return std::unique_ptr<RunReportWriter>(newReportWriter_(&info, paper, lot));
+}
+
+std::unique_ptr<RunLotReport> ChartModule::NewLotReport(const ReportInfo& info, Paper paper) const {
+  return std::unique_ptr<RunLotReport>(newLotReport_(&info, paper));
 }
 
 }  // namespace hystrel

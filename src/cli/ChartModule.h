@@ -22,9 +22,12 @@ class ChartModule {
   ChartModule& operator=(const ChartModule&) = delete;
 
   std::unique_ptr<RunChartWriter> NewWriter() const;
-  // A report writer with this information, on this paper; `info` must
-  // outlive it.
-  std::unique_ptr<RunReportWriter> NewReportWriter(const ReportInfo& info, Paper paper) const;
+  // A report writer with this information, on this paper, which hands its
+  // reports to the lot's report when there is one; `info` and `lot` must
+  // outlive it. A lot's report, made by this module.
+  std::unique_ptr<RunReportWriter> NewReportWriter(const ReportInfo& info, Paper paper,
+                                                   RunLotReport* lot = nullptr) const;
+  std::unique_ptr<RunLotReport> NewLotReport(const ReportInfo& info, Paper paper) const;
 
  private:
   ChartModule() = default;
@@ -33,6 +36,7 @@ class ChartModule {
   FinishChartsFunction finish_ = nullptr;
   NewChartWriterFunction newWriter_ = nullptr;
   NewReportWriterFunction newReportWriter_ = nullptr;
+  NewLotReportFunction newLotReport_ = nullptr;
 };
 
 }  // namespace hystrel

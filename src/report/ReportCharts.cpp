@@ -190,10 +190,4 @@ const ChartPicture* ReportCharts::Picture(ReportChart chart) const {
   return pictures_[Slot(chart)].get();
 }
 
-QSizeF ReportCharts::SizeOnPage(ReportChart chart) const {
-  const ChartPicture* picture = Picture(chart);
-  if (picture == nullptr) return {};
-  return QSizeF(picture->Size()) * kUnitsPerPixel;
-}
-
 }  // namespace hystrel

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "analysis/AnalysisRun.h"
-#include "analysis/TestReport.h"
 #include "charts/qt/ChartPicture.h"
+#include "signoff/TestReport.h"
 
 namespace hystrel {
 
@@ -24,12 +24,6 @@ class ReportCharts {
 
   // The chart's picture; nothing for a chart the run has nothing for.
   const ChartPicture* Picture(ReportChart chart) const;
-  // Its size on a page, in the report's device units.
-  QSizeF SizeOnPage(ReportChart chart) const;
-
-  // How large a picture's pixel is on the page, in device units (1/720 in):
-  // its 12-pixel labels come out at 7.2 points, as the tables' numbers.
-  static constexpr double kUnitsPerPixel = 6.0;
 
  private:
   static constexpr std::size_t kCharts = 5;

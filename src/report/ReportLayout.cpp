@@ -47,8 +47,8 @@ std::size_t CharacterLength(unsigned char lead) {
 // Lays the blocks out, page after page.
 class Layout {
  public:
-  Layout(Paper paper, const ReportFonts& fonts, const ChartSizes& charts)
-      : paper_(paper), fonts_(fonts), charts_(charts) {}
+  Layout(Paper paper, const ReportFonts& fonts, const ReportPictures& pictures)
+      : paper_(paper), fonts_(fonts), pictures_(pictures) {}
 
   std::vector<ReportPage> Run(const TestReport& report) {
     NewPage(false);
@@ -109,6 +109,7 @@ class Layout {
       Line(section.Title, FontRole::Heading);
       y_ += Points(3);
     }
+    device_ = section.Device;
     for (const ReportBlock& block : section.Blocks) {
       std::visit([this](const auto& each) { Block(each); }, block);
     }
@@ -151,13 +152,14 @@ class Layout {
   void Block(const ReportTable& table);
 
   void Block(ReportChart chart) {
-    QSizeF size = charts_(chart);
-    if (size.isEmpty()) return;
+    const ChartPicture* picture = pictures_ ? pictures_(device_, chart) : nullptr;
+    if (picture == nullptr) return;
+    QSizeF size = QSizeF(picture->Size()) * kUnitsPerPicturePixel;
     if (size.width() > Width()) size *= Width() / size.width();
     if (size.height() > body_.height()) size *= body_.height() / size.height();
     Room(size.height());
     Page().Charts.push_back(
-        {chart, QRectF(QPointF(Left() + (Width() - size.width()) / 2, y_), size)});
+        {chart, device_, QRectF(QPointF(Left() + (Width() - size.width()) / 2, y_), size)});
     y_ += size.height() + kBlockGap;
   }
 
@@ -165,7 +167,8 @@ class Layout {
 
   Paper paper_;
   const ReportFonts& fonts_;
-  const ChartSizes& charts_;
+  const ReportPictures& pictures_;
+  std::size_t device_ = 0;
   std::vector<ReportPage> pages_;
   QRectF body_;
   double y_ = 0.0;
@@ -289,7 +292,7 @@ void Layout::Block(const ReportTable& table) {
       y_ += Points(1);
       Rule(Left(), right, y_);
       y_ += Points(1);
-    } else if (r > 0 && r % 5 == 0 && !AtTop()) {
+    } else if (r > 0 && r % 5 == 0 && r < summaryFrom && !AtTop()) {
       // a faint rule every five rows guides the eye along a long table
       Rule(Left(), right, y_, true);
     }
@@ -315,7 +318,8 @@ void Layout::Signatures(const std::vector<Signatory>& signatures) {
   // the signatures and the end of the report stay together
   if (!AtTop()) {
     y_ += kSectionGap;
-    if (Room(height)) NewPage(false);
+    // on a new page, upright, when they do not fit below what is there
+    if (y_ + height > body_.bottom()) NewPage(false);
   }
   Line("Authorisation", FontRole::Heading);
   y_ += Points(3);
@@ -439,8 +443,8 @@ std::vector<std::string> WrapText(const std::string& text, double width, FontRol
 }
 
 std::vector<ReportPage> LayOutReport(const TestReport& report, Paper paper,
-                                     const ReportFonts& fonts, const ChartSizes& charts) {
-  return Layout(paper, fonts, charts).Run(report);
+                                     const ReportFonts& fonts, const ReportPictures& pictures) {
+  return Layout(paper, fonts, pictures).Run(report);
 }
 
 }  // namespace hystrel

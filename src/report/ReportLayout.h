@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/TestReport.h"
+#include "charts/qt/ChartPicture.h"
 #include "report/CellText.h"
+#include "signoff/TestReport.h"
 
 namespace hystrel {
 
@@ -69,6 +70,7 @@ struct PlacedLine {
 };
 struct PlacedChart {
   ReportChart Chart;
+  std::size_t Device = 0;
   QRectF Area;
 };
 
@@ -88,9 +90,15 @@ struct PageFrame {
 };
 PageFrame FrameOf(QSizeF page, const ReportFonts& fonts);
 
-// The size a chart takes on a page at most, in device units; it is drawn
-// smaller where the page is narrower.
-using ChartSizes = std::function<QSizeF(ReportChart)>;
+// The picture of a device's chart (the device's number in a lot, from 0;
+// 0 in a device's own report), or nothing where there is none.
+using ReportPictures = std::function<const ChartPicture*(std::size_t device, ReportChart chart)>;
+
+// The size a chart's picture takes on a page at most, in device units: a
+// picture's pixel is 0.6 points, so that its 12-pixel labels come out at
+// 7.2 points, as the tables' numbers. It is drawn smaller where the page is
+// narrower.
+inline constexpr double kUnitsPerPicturePixel = 6.0;
 
 // Lays a report out on pages of the paper: the title and the sections in
 // order (a section that asks for a new page, or for the other orientation,
@@ -99,7 +107,7 @@ using ChartSizes = std::function<QSizeF(ReportChart)>;
 // The header and the footer of each page are left to the painting, which
 // knows how many pages there are.
 std::vector<ReportPage> LayOutReport(const TestReport& report, Paper paper,
-                                     const ReportFonts& fonts, const ChartSizes& charts);
+                                     const ReportFonts& fonts, const ReportPictures& pictures);
 
 // The lines a text takes in a width: its own line breaks kept, the rest
 // broken between words, and a word wider than the width between characters.

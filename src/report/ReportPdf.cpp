@@ -100,7 +100,7 @@ void PaintBands(QPainter& painter, const TestReport& report, const ReportPage& p
 }
 
 void PaintPage(QPainter& painter, const ReportPage& page, const ReportFonts& fonts,
-               const ReportCharts& charts) {
+               const ReportPictures& pictures) {
   for (const PlacedLine& line : page.Lines) {
     painter.setPen(QPen(line.Light ? QColor(200, 200, 200) : QColor(0, 0, 0), line.Width,
                         Qt::SolidLine, Qt::FlatCap));
@@ -111,7 +111,7 @@ void PaintPage(QPainter& painter, const ReportPage& page, const ReportFonts& fon
     for (const PlacedText& text : page.Texts) texts.Draw(text);
   }
   for (const PlacedChart& placed : page.Charts) {
-    const ChartPicture* picture = charts.Picture(placed.Chart);
+    const ChartPicture* picture = pictures ? pictures(placed.Device, placed.Chart) : nullptr;
     if (picture == nullptr) continue;
     painter.save();
     painter.translate(placed.Area.topLeft());
@@ -133,7 +133,7 @@ const char* ReportFileMark() {
 }
 
 QByteArray PaintReport(const TestReport& report, const std::vector<ReportPage>& pages, Paper paper,
-                       const ReportFonts& fonts, const ReportCharts& charts) {
+                       const ReportFonts& fonts, const ReportPictures& pictures) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -153,22 +153,32 @@ QByteArray PaintReport(const TestReport& report, const std::vector<ReportPage>& 
         writer.newPage();
       }
       PaintBands(painter, report, pages[k], k + 1, pages.size(), fonts);
-      PaintPage(painter, pages[k], fonts, charts);
+      PaintPage(painter, pages[k], fonts, pictures);
     }
   }
   return bytes;
 }
 
-QByteArray DeviceReportPdf(const DeviceReportRequest& request) {
+DeviceReport MakeDeviceReport(const DeviceReportRequest& request) {
   ReportSource source = request.Source;
   source.Outcome = request.Outcome;
-  const TestReport report = MakeTestReport(source, request.Judged);
+  return {MakeTestReport(source),
+          std::make_unique<ReportCharts>(*request.Outcome, *request.Drawing)};
+}
+
+QByteArray ReportPdf(const TestReport& report, Paper paper,
+                     const std::vector<const ReportCharts*>& charts) {
   const ReportFonts fonts;
-  const ReportCharts charts(*request.Outcome, *request.Drawing);
-  const std::vector<ReportPage> pages =
-      LayOutReport(report, request.PaperSize, fonts,
-                   [&charts](ReportChart chart) { return charts.SizeOnPage(chart); });
-  return PaintReport(report, pages, request.PaperSize, fonts, charts);
+  const ReportPictures pictures = [&charts](std::size_t device,
+                                            ReportChart chart) -> const ChartPicture* {
+    return device < charts.size() && charts[device] != nullptr ? charts[device]->Picture(chart)
+                                                               : nullptr;
+  };
+  return PaintReport(report, LayOutReport(report, paper, fonts, pictures), paper, fonts, pictures);
+}
+
+QByteArray DeviceReportPdf(const DeviceReport& device, Paper paper) {
+  return ReportPdf(device.Report, paper, {device.Charts.get()});
 }
 
 std::string WriteReportFile(const std::string& path, const QByteArray& pdf,

@@ -46,6 +46,10 @@ class CriteriaView final : public QWidget {
 
   // The run's verdict, when criteria are in use and a run was judged.
   std::optional<Verdict> RunVerdict() const;
+  // The criteria in use and the last run's judgement by them, for its
+  // report; nothing without.
+  const CriteriaSet* Criteria() const { return criteria_.get(); }
+  const RunJudgement* Judgement() const { return judgement_ ? &*judgement_ : nullptr; }
   // The verdict as the status bar gives it ("criteria: fail"), and where it
   // comes from (the file's title, the standard it cites, the file); empty
   // without one.

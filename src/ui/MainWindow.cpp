@@ -221,7 +221,10 @@ QMenuBar* MainWindow::BuildMenus() {
   });
   QAction* exportReport = item(file, QStringLiteral("Export &report..."), QString(), [this] {
     if (!runInProgress_) {
-      ExportRunReport(this, {cyclesWindow_->Outcome(), runDrawing_, &runSettings_, runDataState_},
+      const CriteriaView& criteria = cyclesWindow_->Criteria();
+      ExportRunReport(this,
+                      {cyclesWindow_->Outcome(), runDrawing_, &runSettings_, runDataState_,
+                       criteria.Criteria(), criteria.Judgement()},
                       reportInfoPath_);
     }
   });

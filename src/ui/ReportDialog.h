@@ -4,8 +4,8 @@
 #include <QString>
 #include <vector>
 
-#include "analysis/ReportInfo.h"
-#include "analysis/TestReport.h"
+#include "signoff/ReportInfo.h"
+#include "signoff/TestReport.h"
 
 class QComboBox;
 class QLineEdit;

@@ -7,12 +7,12 @@
 #include <QMessageBox>
 #include <ctime>
 
-#include "analysis/ReportInfo.h"
 #include "charts/ChartNames.h"
 #include "files/FileIdentity.h"
 #include "files/FileReplacement.h"
 #include "files/RuntimeError.h"
 #include "report/ReportPdf.h"
+#include "signoff/ReportInfo.h"
 #include "ui/MessageBox.h"
 #include "ui/ReportDialog.h"
 
@@ -62,6 +62,8 @@ bool WriteReport(QWidget* parent, const ReportedRun& run, const ReportDialog& di
   request.Source.Settings = run.Settings;
   request.Source.Info = &info;
   request.Source.Program = "hystrel";
+  request.Source.Criteria = run.Criteria;
+  request.Source.Judged = run.Judged;
   request.Source.Today = LocalDate(std::time(nullptr));
   QApplication::setOverrideCursor(Qt::BusyCursor);
   std::string failure;
@@ -69,7 +71,8 @@ bool WriteReport(QWidget* parent, const ReportedRun& run, const ReportDialog& di
     if (!run.DataState)
       throw FileChanged("The data file could not be examined when the run began.");
     request.Source.Data = DigestOf(dataPath, *run.DataState);
-    failure = WriteReportFile(Local(reportPath), DeviceReportPdf(request), kept);
+    failure = WriteReportFile(Local(reportPath),
+                              DeviceReportPdf(MakeDeviceReport(request), request.PaperSize), kept);
   } catch (const FileChanged& changed) {
     failure = std::string(changed.what()) + " Start the run again, then export its report.";
   } catch (const RuntimeError& error) {

@@ -7,6 +7,8 @@
 #include "analysis/AnalysisRun.h"
 #include "charts/RunDrawing.h"
 #include "files/FileDigest.h"
+#include "signoff/CriteriaCheck.h"
+#include "signoff/CriteriaFile.h"
 
 class QWidget;
 
@@ -18,6 +20,9 @@ struct ReportedRun {
   std::shared_ptr<const RunDrawing> Drawing;
   const AnalysisSettings* Settings = nullptr;
   std::optional<FileState> DataState;  // the data file as it was when the run began
+  // the criteria the run was judged by on the Criteria page, and how
+  const CriteriaSet* Criteria = nullptr;
+  const RunJudgement* Judged = nullptr;
 };
 
 // File > Export report...: the test report of the last run, which must have

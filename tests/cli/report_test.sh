@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The test report end to end: hystrel-cli --report on the example, read back
 # with poppler's tools as a reader's PDF viewer would.
-# Usage: report_test.sh HYSTREL_CLI EXAMPLES_DIR FIXTURE_DIR
+# Usage: report_test.sh HYSTREL_CLI EXAMPLES_DIR FIXTURE_DIR CRITERIA_DIR
 set -uo pipefail
 cli=$1
 examples=$2
 fixtures=$3
+criteria=$4
 for tool in pdftotext pdffonts pdfinfo; do
   command -v "$tool" >/dev/null || {
     echo "FAIL: $tool is not installed (./test.sh installs poppler-utils)"
@@ -144,6 +145,52 @@ run --skip-lines 1 --report reports specimen-A1.csv reports/specimen-A1.pdf
 expect_eq "status" "$status" 0
 [[ "$out" == *"reports/specimen-A1.pdf: skipped, it is the report of specimen-A1.csv"* ]] ||
   fail "skip: $out"
+
+echo "== acceptance criteria: the file's citations, each cycle's verdict, the run's"
+run --skip-lines 1 --criteria "$criteria/example-stability.toml" --report reports specimen-A1.csv
+expect_eq "status" "$status" 0
+pdftotext -layout "$pdf" report.txt
+python3 - report.txt <<'PY' || fail "the criteria are not in the report"
+import re, sys
+text = open(sys.argv[1]).read()
+lines = [line.split() for line in text.splitlines()]
+for wanted in ("Acceptance criteria", "Title Example: stability over cycles",
+               "Decision rule A value on the limit passes.", "Verdict of the run pass"):
+    assert re.search(wanted.replace(" ", r"\s+").replace(".", r"\."), text), wanted
+# each criterion's five cycles, each with a verdict
+verdicts = [line[-1] for line in lines if len(line) == 5 and line[0] in "12345"
+            and line[-1] in ("pass", "fail")]
+assert len(verdicts) == 10, verdicts
+PY
+
+echo "== a lot's report: the lot first, then each device"
+mkdir lot
+cp specimen-A1.csv lot/D1.csv
+cp specimen-A1.csv lot/D2.csv
+run --skip-lines 1 --criteria "$criteria/example-stability.toml" --lot lot/lot.csv \
+  --report reports lot/D1.csv lot/D2.csv
+expect_eq "status" "$status" 0
+[[ "$out" == *"lot report -> reports/lot.pdf"* ]] || fail "lot report line: $out"
+pdftotext -layout reports/lot.pdf lot.txt
+pages=$(pdfinfo reports/lot.pdf | sed -n 's/^Pages: *//p')
+expect_eq "every page numbered" "$(grep -c "page [0-9]* of $pages" lot.txt)" "$pages"
+python3 - lot.txt <<'PY' || fail "the lot's report is not what it should be"
+import re, sys
+text = open(sys.argv[1]).read()
+lot = text.index("The lot")
+first, second = text.index("Device 1 of 2"), text.index("Device 2 of 2")
+assert lot < first < second < text.index("End of report"), (lot, first, second)
+assert re.search(r"Verdict\s+of\s+the\s+lot\s+pass", text)
+assert text.count("Test report of a lot") >= 2 and text.count("Authorisation") == 1
+PY
+# a lot's report that would be the report of one of its devices
+cp specimen-A1.csv lot/lot.csv
+mkdir other
+run --skip-lines 1 --criteria "$criteria/example-stability.toml" --lot other/lot.csv \
+  --report reports lot/lot.csv
+expect_eq "a lot report on a device's: status" "$status" 1
+[[ "$err" == *"the lot's report reports/lot.pdf would be the report of lot/lot.csv"* ]] ||
+  fail "lot report refusal: $err"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

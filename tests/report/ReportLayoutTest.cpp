@@ -79,8 +79,7 @@ std::vector<std::string> TextsOf(const ReportPage& page) {
 TEST(LayOutReport, ALongTableRunsOverPagesWithItsHeadingsOnEach) {
   const ReportFonts fonts;
   const std::size_t rows = 200;
-  const auto pages =
-      LayOutReport(LongReport(rows), Paper::A4, fonts, [](ReportChart) { return QSizeF(); });
+  const auto pages = LayOutReport(LongReport(rows), Paper::A4, fonts, ReportPictures());
   ASSERT_GE(pages.size(), 4u);
   EXPECT_FALSE(pages[0].Landscape);
   // the table's pages are landscape, each with the headings, and every row
@@ -123,8 +122,7 @@ TEST(LayOutReport, TheEndOfATableAndTheSignaturesAreNeverAloneOrSplit) {
   // on a page
   for (std::size_t rows = 20; rows <= 120; ++rows) {
     SCOPED_TRACE(rows);
-    const auto pages =
-        LayOutReport(LongReport(rows), Paper::Letter, fonts, [](ReportChart) { return QSizeF(); });
+    const auto pages = LayOutReport(LongReport(rows), Paper::Letter, fonts, ReportPictures());
     std::size_t lastRows = 0;
     for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
       const auto texts = TextsOf(*page);
@@ -137,6 +135,7 @@ TEST(LayOutReport, TheEndOfATableAndTheSignaturesAreNeverAloneOrSplit) {
       break;
     }
     EXPECT_EQ(lastRows, 3u);
+    for (const ReportPage& page : pages) EXPECT_FALSE(page.Texts.empty()) << "a blank page";
     const auto last = TextsOf(pages.back());
     for (const std::string text : {"Authorisation", "Tested by", "Approved by", "End of report"}) {
       EXPECT_NE(std::find(last.begin(), last.end(), text), last.end()) << text;

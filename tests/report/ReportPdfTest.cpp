@@ -32,11 +32,9 @@ TestReport SmallReport() {
 TEST(PaintReport, WritesEveryPageInItsOrientationAndMarksTheFileAsOurs) {
   const ReportFonts fonts;
   const TestReport report = SmallReport();
-  const auto pages = LayOutReport(report, Paper::A4, fonts, [](ReportChart) { return QSizeF(); });
+  const auto pages = LayOutReport(report, Paper::A4, fonts, ReportPictures());
   ASSERT_EQ(pages.size(), 3u);
-  const RunOutcome none;
-  const ReportCharts charts(none, RunDrawing{});
-  const QByteArray pdf = PaintReport(report, pages, Paper::A4, fonts, charts);
+  const QByteArray pdf = PaintReport(report, pages, Paper::A4, fonts, ReportPictures());
   const QString text = QString::fromLatin1(pdf);
   // each page object with its size: A4 upright, across, upright
   const QRegularExpression boxes(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));

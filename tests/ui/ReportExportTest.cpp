@@ -15,8 +15,10 @@
 #include "UiDriving.h"
 #include "WindowDriver.h"
 #include "analysis/OurOutputs.h"
-#include "analysis/ReportInfo.h"
+#include "signoff/ReportInfo.h"
 #include "support/TempDir.h"
+#include "ui/CriteriaView.h"
+#include "ui/CyclesWindow.h"
 #include "ui/MainWindow.h"
 
 namespace hystrel::ui {
@@ -79,6 +81,19 @@ class ReportExportTest : public ::testing::Test {
 };
 
 TEST_F(ReportExportTest, WritesTheReportAndTheInformationFileThatTheBatchToolReads) {
+  // judged on the Criteria page, as the batch tool judges with --criteria
+  const std::string criteria = dir.Write("criteria.toml", R"(
+title = "Stability"
+decision_rule = "A value on the limit passes."
+[[criterion]]
+name = "keff within 15 % of the mean"
+quantity = "keff"
+reference = "mean"
+limit = 0.15
+)");
+  QString error;
+  ASSERT_TRUE(window.Cycles().Criteria().UseFile(QString::fromStdString(criteria), error))
+      << error.toStdString();
   {
     const WriteOnce fill([](QWidget& dialog) {
       dialog.findChild<QLineEdit*>(QStringLiteral("laboratory.name"))
@@ -104,15 +119,17 @@ TEST_F(ReportExportTest, WritesTheReportAndTheInformationFileThatTheBatchToolRea
   // report: the window and the tool never disagree
   std::filesystem::create_directory(dir.Path() / "batch");
   QProcess cli;
-  cli.start(QStringLiteral(HYSTREL_CLI_PATH),
-            {QStringLiteral("--skip-lines"), QStringLiteral("1"), QStringLiteral("--report"),
-             QString::fromStdString((dir.Path() / "batch").string()),
-             QStringLiteral("--report-info"), QString::fromStdString(info),
-             QString::fromStdString(std::filesystem::absolute(data).string())});
+  cli.start(
+      QStringLiteral(HYSTREL_CLI_PATH),
+      {QStringLiteral("--skip-lines"), QStringLiteral("1"), QStringLiteral("--report"),
+       QString::fromStdString((dir.Path() / "batch").string()), QStringLiteral("--report-info"),
+       QString::fromStdString(info), QStringLiteral("--criteria"), QString::fromStdString(criteria),
+       QString::fromStdString(std::filesystem::absolute(data).string())});
   ASSERT_TRUE(cli.waitForFinished(60000));
   ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
   const QString shown = PdfText(pdf);
   ASSERT_TRUE(shown.contains(QStringLiteral("Report number: R-9"))) << "pdftotext failed";
+  EXPECT_TRUE(shown.contains(QStringLiteral("Acceptance criteria")));
   EXPECT_EQ(PdfText((dir.Path() / "batch" / "cycles.pdf").string()), shown);
 
   // again: the dialog starts from the information file, and the report is

@@ -1,7 +1,8 @@
-// The batch tool's report writer, in the module that holds Qt's drawing:
+// The batch tool's report writers, in the module that holds Qt's drawing:
 // loaded by hystrel-cli only when --report (or --charts) asks for it.
 #include <ctime>
 #include <future>
+#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -16,9 +17,49 @@
 namespace hystrel {
 namespace {
 
+// The devices' reports, kept as they are written (their texts and their
+// charts' recordings, a few megabytes each, not the runs' series), until
+// the lot is judged.
+class LotReport final : public RunLotReport {
+ public:
+  LotReport(const ReportInfo& info, Paper paper) : info_(info), paper_(paper) {}
+
+  void Keep(const std::string& dataPath, DeviceReport device) {
+    const std::lock_guard lock(keeping_);
+    devices_.emplace(dataPath, std::move(device));
+  }
+
+  std::string Write(const std::string& path, const std::vector<std::string>& files,
+                    const CriteriaSet& criteria, const LotResult& lot,
+                    const std::vector<KeptFile>& kept) override {
+    std::vector<const TestReport*> reports;
+    std::vector<const ReportCharts*> charts;
+    for (const std::string& file : files) {
+      const auto found = devices_.find(file);
+      if (found == devices_.end()) continue;
+      reports.push_back(&found->second.Report);
+      charts.push_back(found->second.Charts.get());
+    }
+    QByteArray pdf;
+    {
+      const std::lock_guard lock(QtDrawingLock());
+      pdf = ReportPdf(MakeLotReport(info_, LocalDate(std::time(nullptr)), criteria, lot, reports),
+                      paper_, charts);
+    }
+    return WriteReportFile(path, pdf, kept);
+  }
+
+ private:
+  const ReportInfo& info_;
+  Paper paper_;
+  std::mutex keeping_;
+  std::map<std::string, DeviceReport> devices_;  // by data file
+};
+
 class ReportWriter final : public RunReportWriter {
  public:
-  ReportWriter(const ReportInfo& info, Paper paper) : info_(info), paper_(paper) {}
+  ReportWriter(const ReportInfo& info, Paper paper, LotReport* lot)
+      : info_(info), paper_(paper), lot_(lot) {}
 
   void Begin(const std::string& dataPath) override {
     const std::optional<FileState> state = StateOf(dataPath);
@@ -29,6 +70,7 @@ class ReportWriter final : public RunReportWriter {
   }
 
   std::string Write(const RunOutcome& outcome, const AnalysisSettings& settings,
+                    const CriteriaSet* criteria, const RunJudgement* judged,
                     const std::string& reportPath, const std::vector<KeptFile>& kept) override {
     if (!digest_.valid()) return reportPath + ": the data file could not be examined";
     DeviceReportRequest request;
@@ -38,6 +80,8 @@ class ReportWriter final : public RunReportWriter {
     request.Source.Settings = &settings;
     request.Source.Info = &info_;
     request.Source.Program = "hystrel-cli";
+    request.Source.Criteria = criteria;
+    request.Source.Judged = judged;
     request.Source.Today = LocalDate(std::time(nullptr));
     try {
       request.Source.Data = digest_.get();
@@ -48,16 +92,21 @@ class ReportWriter final : public RunReportWriter {
              std::to_string(error.Number()) + ": " + error.what() + ")";
     }
     QByteArray pdf;
+    std::optional<DeviceReport> device;
     {
       const std::lock_guard lock(QtDrawingLock());
-      pdf = DeviceReportPdf(request);
+      device = MakeDeviceReport(request);
+      pdf = DeviceReportPdf(*device, paper_);
     }
-    return WriteReportFile(reportPath, pdf, kept);
+    std::string failure = WriteReportFile(reportPath, pdf, kept);
+    if (failure.empty() && lot_ != nullptr) lot_->Keep(outcome.InputPath, std::move(*device));
+    return failure;
   }
 
  private:
   const ReportInfo& info_;
   Paper paper_;
+  LotReport* lot_;
   std::future<FileDigest> digest_;
 };
 
@@ -67,8 +116,14 @@ class ReportWriter final : public RunReportWriter {
 extern "C" {
 
 __attribute__((visibility("default"))) hystrel::RunReportWriter* hystrel_new_report_writer(
+    const hystrel::ReportInfo* info, hystrel::Paper paper, hystrel::RunLotReport* lot) {
+  // (a lot's report is always this module's own)
+  return new hystrel::ReportWriter(*info, paper, static_cast<hystrel::LotReport*>(lot));
+}
+
+__attribute__((visibility("default"))) hystrel::RunLotReport* hystrel_new_lot_report(
     const hystrel::ReportInfo* info, hystrel::Paper paper) {
-  return new hystrel::ReportWriter(*info, paper);
+  return new hystrel::LotReport(*info, paper);
 }
 
 }  // extern "C"

@@ -1,4 +1,4 @@
-#include "analysis/TestReport.h"
+#include "signoff/TestReport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -392,7 +392,221 @@ ReportSection LevelSection(const RunOutcome& outcome) {
   return section;
 }
 
+// What a criterion compares each cycle's value with, as the window's
+// Criteria page says it: "|deviation| <= 10 % of mean", or the bounds.
+std::string Comparison(const CycleCriterion& criterion) {
+  const std::string below = criterion.Strict ? " < " : " <= ";
+  if (criterion.Against) {
+    return "|deviation|" + below + ShownText(criterion.Limit * 100.0) + " % of " +
+           criterion.Against->Text;
+  }
+  std::string bounds;
+  if (criterion.Min) bounds = ShownText(*criterion.Min) + below + "value";
+  if (criterion.Max) {
+    bounds += (bounds.empty() ? "value" : ", value") + below + ShownText(*criterion.Max);
+  }
+  return bounds;
+}
+
+std::string Covered(const CycleCriterion& criterion) {
+  std::string text = criterion.Cycles.Text;
+  if (criterion.Level) text += " of level " + std::to_string(*criterion.Level);
+  return text;
+}
+
+// The cycles a criterion judged, as a table: every one up to the report's
+// limit, else the first and the last, with a note of what was left out.
+void CycleJudgements(ReportSection& section, const CriterionJudgement& judged,
+                     const UnitLabels& units) {
+  const CycleCriterion& criterion = *judged.Criterion;
+  const std::string unit = UnitOf(criterion.Quantity->Unit, ShownUnits(units));
+  const bool level = criterion.Level.has_value();
+  ReportTable table;
+  table.Headings = {"cycle"};
+  if (level) table.Headings.emplace_back("cycle of\nthe level");
+  for (const std::string name : {"value", "reference"}) {
+    table.Headings.push_back(unit.empty() ? name : name + "\n[" + unit + "]");
+  }
+  table.Headings.insert(table.Headings.end(), {"deviation\n[%]", "verdict"});
+  table.TextColumns.assign(table.Headings.size(), false);
+  table.TextColumns.back() = true;
+  const std::size_t count = judged.Cycles.size();
+  const std::size_t half = kMostListedCycles / 2;
+  const bool all = count <= kMostListedCycles;
+  std::size_t leftOut = 0, leftOutFailed = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const CycleJudgement& cycle = judged.Cycles[k];
+    if (!all && k >= half && k < count - half) {
+      ++leftOut;
+      if (cycle.Result == Verdict::Fail) ++leftOutFailed;
+      continue;
+    }
+    std::vector<std::string> row = {std::to_string(cycle.Cycle)};
+    if (level) row.push_back(cycle.LevelCycle ? std::to_string(*cycle.LevelCycle) : "");
+    row.push_back(Shown(cycle.Value));
+    row.push_back(Shown(cycle.Reference));
+    row.push_back(cycle.Deviation ? ShownText(*cycle.Deviation * 100.0) : "");
+    row.emplace_back(VerdictName(cycle.Result));
+    table.Rows.push_back(std::move(row));
+  }
+  if (!table.Rows.empty()) section.Blocks.push_back(std::move(table));
+  if (leftOut > 0) {
+    section.Blocks.push_back(ReportText{
+        "The table leaves out " + std::to_string(leftOut) + " of the " + std::to_string(count) +
+            " cycles judged (cycles " + std::to_string(judged.Cycles[half].Cycle) + " to " +
+            std::to_string(judged.Cycles[count - half - 1].Cycle) + "), of which " +
+            std::to_string(leftOutFailed) +
+            " failed; the criterion's verdict takes in every cycle, and hystrel-cli --criteria "
+            "writes them all.",
+        leftOutFailed > 0});
+  }
+}
+
+// A lot criterion's value of each device, as the lot table names it: "the
+// mean of keff over cycles 2..", "keff of cycle 3", "the run's keq".
+std::string DeviceValue(const LotCriterion& criterion) {
+  switch (criterion.Of) {
+    case DeviceValueKind::Cycle:
+      return criterion.Quantity + " of cycle " + std::to_string(criterion.Cycle);
+    case DeviceValueKind::Mean:
+      return "the mean of " + criterion.Quantity + " over cycles " + criterion.Range.Text;
+    case DeviceValueKind::Run:
+      break;
+  }
+  return "the run's " + criterion.Quantity;
+}
+
+ReportSection LotSection(const CriteriaSet& criteria, const LotResult& lot) {
+  const auto cited = [](const std::optional<std::string>& text) {
+    return text ? *text : std::string();
+  };
+  const std::size_t devices = lot.Lots.empty() ? 0 : lot.Lots.front().Devices.size();
+  ReportSection section{"The lot",
+                        false,
+                        false,
+                        {ReportFields{{{"Criteria file", criteria.Path},
+                                       {"Title", cited(criteria.Title)},
+                                       {"Standard cited", cited(criteria.Standard)},
+                                       {"Decision rule", cited(criteria.DecisionRule)},
+                                       {"Devices", std::to_string(devices)},
+                                       {"Verdict of the lot", VerdictName(lot.Result)}}}}};
+  if (lot.Result != Verdict::Pass) {
+    section.Blocks.push_back(ReportText{lot.Result == Verdict::Fail
+                                            ? "The lot fails its acceptance criteria."
+                                            : "The lot could not be judged by every criterion.",
+                                        true});
+  }
+  const std::string below = " <= ";
+  for (const LotJudgement& judged : lot.Lots) {
+    const LotCriterion& criterion = *judged.Criterion;
+    const std::string within = criterion.Strict ? " < " : below;
+    section.Blocks.push_back(ReportText{
+        "Lot criterion " + criterion.Name + ": " + DeviceValue(criterion) + " against the design " +
+        ShownText(criterion.Design) + "; each device |deviation|" + within +
+        ShownText(criterion.Individual * 100.0) + " %, the mean of the devices |deviation|" +
+        within + ShownText(criterion.Mean * 100.0) + " %: " + VerdictName(judged.Result) + "."});
+    ReportTable table;
+    table.Headings = {"device", "value", "deviation\n[%]", "verdict", "its criteria", "reason"};
+    table.TextColumns = {true, false, false, true, true, true};
+    for (const DeviceJudgement& device : judged.Devices) {
+      table.Rows.push_back({device.Input, Shown(device.Value),
+                            device.Deviation ? ShownText(*device.Deviation * 100.0) : "",
+                            VerdictName(device.Result),
+                            device.Criteria ? VerdictName(*device.Criteria) : "", device.Reason});
+    }
+    const Spread& values = judged.Values;
+    table.Rows.push_back({"mean", Shown(values.Mean),
+                          judged.MeanDeviation ? ShownText(*judged.MeanDeviation * 100.0) : "",
+                          VerdictName(judged.MeanResult), "", ""});
+    for (const auto& [name, value] : {std::pair{"sd", values.Sd}, std::pair{"cv", values.Cv},
+                                      std::pair{"min", values.Min}, std::pair{"max", values.Max}}) {
+      table.Rows.push_back({name, Shown(value), "", "", "", ""});
+    }
+    table.SummaryRows = 5;
+    section.Blocks.push_back(std::move(table));
+  }
+  return section;
+}
+
 }  // namespace
+
+ReportSection CriteriaSection(const CriteriaSet& criteria, const RunJudgement& judged,
+                              const UnitLabels& units) {
+  const auto cited = [](const std::optional<std::string>& text) {
+    return text ? *text : std::string();
+  };
+  std::size_t failed = 0;
+  for (const CriterionJudgement& each : judged.Criteria) {
+    if (each.Result == Verdict::Fail) ++failed;
+  }
+  ReportSection section{"Acceptance criteria",
+                        true,
+                        false,
+                        {ReportFields{{{"Criteria file", criteria.Path},
+                                       {"Title", cited(criteria.Title)},
+                                       {"Standard cited", cited(criteria.Standard)},
+                                       {"Decision rule", cited(criteria.DecisionRule)},
+                                       {"Verdict of the run", VerdictName(judged.Result)}}}}};
+  if (judged.Result != Verdict::Pass) {
+    section.Blocks.push_back(
+        ReportText{judged.Result == Verdict::Fail
+                       ? "The run fails its acceptance criteria: " + std::to_string(failed) +
+                             " of " + std::to_string(judged.Criteria.size()) + " failed."
+                       : "The run could not be judged by every criterion; the reasons are below.",
+                   true});
+  }
+  const UnitLabels shown = ShownUnits(units);
+  ReportTable overview;
+  overview.Headings = {"criterion", "quantity", "cycles", "compared with", "verdict", "reason"};
+  overview.TextColumns.assign(overview.Headings.size(), true);
+  for (const CriterionJudgement& each : judged.Criteria) {
+    const CycleCriterion& criterion = *each.Criterion;
+    overview.Rows.push_back(
+        {criterion.Name,
+         WithUnit(criterion.Quantity->Name, UnitOf(criterion.Quantity->Unit, shown)),
+         Covered(criterion), Comparison(criterion), VerdictName(each.Result), each.Reason});
+  }
+  section.Blocks.push_back(std::move(overview));
+  for (const CriterionJudgement& each : judged.Criteria) {
+    const CycleCriterion& criterion = *each.Criterion;
+    section.Blocks.push_back(ReportText{
+        "Criterion " + criterion.Name + ": " + criterion.Quantity->Name + " of cycles " +
+        Covered(criterion) + ", " + Comparison(criterion) + ": " + VerdictName(each.Result) + "."});
+    CycleJudgements(section, each, units);
+  }
+  return section;
+}
+
+TestReport MakeLotReport(const ReportInfo& info, const std::string& today,
+                         const CriteriaSet& criteria, const LotResult& lot,
+                         const std::vector<const TestReport*>& devices) {
+  TestReport report;
+  report.Title = "Test report of a lot";
+  report.Laboratory = info.LaboratoryName;
+  report.Number = info.ReportNumber;
+  report.IssueDate = info.IssueDate.empty() ? today : info.IssueDate;
+  report.Sections.push_back(TitleSection(info, report.IssueDate));
+  report.Sections.push_back(LotSection(criteria, lot));
+  for (std::size_t k = 0; k < devices.size(); ++k) {
+    const TestReport& device = *devices[k];
+    // the device's own sections but its title block, its charts its own
+    bool first = true;
+    for (std::size_t s = 1; s < device.Sections.size(); ++s) {
+      ReportSection section = device.Sections[s];
+      section.Device = k;
+      if (first) {
+        section.NewPage = true;
+        section.Title = "Device " + std::to_string(k + 1) + " of " +
+                        std::to_string(devices.size()) + ": " + section.Title;
+        first = false;
+      }
+      report.Sections.push_back(std::move(section));
+    }
+  }
+  report.Signatures = info.Signatories;
+  if (report.Signatures.empty()) report.Signatures.push_back({"Authorised by", ""});
+  return report;
+}
 
 bool IsStepUp(const RunOutcome& outcome) {
   return outcome.Levels &&
@@ -416,7 +630,7 @@ std::string LocalDateTime(std::int64_t seconds) {
   return text;
 }
 
-TestReport MakeTestReport(const ReportSource& source, std::vector<ReportSection> judged) {
+TestReport MakeTestReport(const ReportSource& source) {
   const ReportInfo& info = *source.Info;
   const RunOutcome& outcome = *source.Outcome;
   TestReport report;
@@ -433,7 +647,10 @@ TestReport MakeTestReport(const ReportSource& source, std::vector<ReportSection>
     report.Sections.push_back(CycleTableSection(outcome));
   }
   if (IsStepUp(outcome)) report.Sections.push_back(LevelSection(outcome));
-  for (ReportSection& section : judged) report.Sections.push_back(std::move(section));
+  if (source.Criteria != nullptr && source.Judged != nullptr &&
+      !source.Criteria->Criteria.empty()) {
+    report.Sections.push_back(CriteriaSection(*source.Criteria, *source.Judged, outcome.Units));
+  }
   report.Signatures = info.Signatories;
   if (report.Signatures.empty()) report.Signatures.push_back({"Authorised by", ""});
   return report;

@@ -1,4 +1,4 @@
-#include "analysis/ReportInfo.h"
+#include "signoff/ReportInfo.h"
 
 #include <gtest/gtest.h>
 

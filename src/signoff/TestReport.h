@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
-#include "analysis/ReportInfo.h"
 #include "files/FileDigest.h"
+#include "signoff/CriteriaCheck.h"
+#include "signoff/CriteriaFile.h"
+#include "signoff/LotCheck.h"
+#include "signoff/ReportInfo.h"
 
 namespace hystrel {
 
@@ -59,6 +62,7 @@ struct ReportSection {
   bool NewPage = false;
   bool Landscape = false;  // its tables are too wide for a portrait page
   std::vector<ReportBlock> Blocks;
+  std::size_t Device = 0;  // whose charts it shows: the device's number in a lot, from 0
 };
 
 struct TestReport {
@@ -72,7 +76,8 @@ struct TestReport {
 
 // What a report is made from: a completed run, the settings it ran with,
 // the information file, the data file's digest taken after the run, the
-// program that made it and the day it is made.
+// program that made it and the day it is made; and where the run was judged
+// by acceptance criteria, the criteria and the judgement.
 struct ReportSource {
   const RunOutcome* Outcome = nullptr;
   const AnalysisSettings* Settings = nullptr;
@@ -80,12 +85,20 @@ struct ReportSource {
   FileDigest Data;
   std::string Program;  // "hystrel-cli" or "hystrel"
   std::string Today;    // the issue date unless the information gives one
+  const CriteriaSet* Criteria = nullptr;
+  const RunJudgement* Judged = nullptr;  // by those criteria
 };
 
-// The report of one device. `judged` are the sections of its acceptance
-// criteria, when it was judged against some: they follow the results, before
-// the signatures.
-TestReport MakeTestReport(const ReportSource& source, std::vector<ReportSection> judged = {});
+// The report of one device.
+TestReport MakeTestReport(const ReportSource& source);
+
+// The section of a run's acceptance criteria: what the criteria file cites
+// (its title, the standard, the decision rule), the run's verdict, each
+// criterion with what it compares and its verdict, and each criterion's
+// cycles with value, reference, deviation and verdict, as the window's
+// Criteria page shows them (7 significant digits).
+ReportSection CriteriaSection(const CriteriaSet& criteria, const RunJudgement& judged,
+                              const UnitLabels& units);
 
 // A report lists every cycle of a record of up to this many cycles; of a
 // longer one, the first and the last half as many, and says which it left
@@ -96,6 +109,17 @@ TestReport MakeTestReport(const ReportSource& source, std::vector<ReportSection>
 // of painting alone, where a report of that record may take 2 MB and 1 s
 // in all. The real records of step-up and device tests have tens of cycles.
 inline constexpr std::size_t kMostListedCycles = 1000;
+
+// The report of a lot of devices: the title block, then the lot (each lot
+// criterion with every device's value, deviation and verdict, the mean and
+// spread of the values, what the criteria file cites and the lot's
+// verdict), then each device's report as its own report gives it, but for
+// its title block, each beginning on a page of its own, and at the end one
+// block of signatures. `devices` are the devices' reports, in the order of
+// the lot; a device whose run failed has none, and the lot says why.
+TestReport MakeLotReport(const ReportInfo& info, const std::string& today,
+                         const CriteriaSet& criteria, const LotResult& lot,
+                         const std::vector<const TestReport*>& devices);
 
 // Whether a run read its record as a step-up test: more than one level of
 // amplitude on either side. Only then does a report show the levels.

@@ -1,4 +1,4 @@
-#include "analysis/TestReport.h"
+#include "signoff/TestReport.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +179,102 @@ TEST(IsStepUp, MoreThanOneLevelOnEitherSide) {
   EXPECT_TRUE(IsStepUp(withLevels(2, 0)));
   EXPECT_EQ(Made(withLevels(1, 1)).Section("Levels, backbones and EEEP fits"), nullptr);
   EXPECT_NE(Made(withLevels(2, 2)).Section("Levels, backbones and EEEP fits"), nullptr);
+}
+
+TEST(CriteriaSection, GivesWhatTheFileCitesAndEveryCyclesVerdictAsTheWindowShowsIt) {
+  const CriteriaReading reading = ReadCriteria(R"(
+title = "Stability"
+standard = "Method TM-3, 4.2"
+decision_rule = "A value on the limit passes."
+[[criterion]]
+name = "keq within 0.02 % of cycle 1"
+quantity = "keq"
+reference = "cycle 1"
+limit = 0.0002
+)",
+                                               "crit.toml");
+  ASSERT_TRUE(reading.Criteria) << reading.Error;
+  const CriteriaSet& criteria = *reading.Criteria;
+  RunOutcome outcome = Finished(3);  // keq 7.001, 7.002, 7.003
+  outcome.Units = {"s", "kN", "mm"};
+  const RunJudgement judged = JudgeRun(criteria, CyclesOf(outcome.Cycles, nullptr));
+  ASSERT_EQ(judged.Result, Verdict::Fail);
+  const ReportSection section = CriteriaSection(criteria, judged, outcome.Units);
+  const auto& fields = std::get<ReportFields>(section.Blocks.at(0)).Fields;
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Criteria file", "crit.toml"},
+      {"Title", "Stability"},
+      {"Standard cited", "Method TM-3, 4.2"},
+      {"Decision rule", "A value on the limit passes."},
+      {"Verdict of the run", "fail"}};
+  ASSERT_EQ(fields.size(), expected.size());
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    EXPECT_EQ(std::pair(fields[k].Label, fields[k].Value), expected[k]);
+  }
+  const ReportTable* overview = nullptr;
+  const ReportTable* cycles = nullptr;
+  for (const ReportBlock& block : section.Blocks) {
+    if (const auto* table = std::get_if<ReportTable>(&block))
+      (overview ? cycles : overview) = table;
+  }
+  ASSERT_TRUE(overview && cycles);
+  EXPECT_EQ(overview->Rows.at(0),
+            (std::vector<std::string>{"keq within 0.02 % of cycle 1", "keq [kN/mm]", "all",
+                                      "|deviation| <= 0.02 % of cycle 1", "fail", ""}));
+  EXPECT_EQ(cycles->Headings,
+            (std::vector<std::string>{"cycle", "value\n[kN/mm]", "reference\n[kN/mm]",
+                                      "deviation\n[%]", "verdict"}));
+  // 7 digits as the Criteria page shows them: cycle 2 is 0.0143 % off
+  // cycle 1 and passes, cycle 3 0.0286 % and fails
+  ASSERT_EQ(cycles->Rows.size(), 3u);
+  EXPECT_EQ(cycles->Rows[0], (std::vector<std::string>{"1", "7.001", "7.001", "0", "pass"}));
+  EXPECT_EQ(cycles->Rows[2][0], "3");
+  EXPECT_EQ(cycles->Rows[2][4], "fail");
+}
+
+TEST(MakeLotReport, TheLotFirstThenEachDevicesReportWithItsOwnCharts) {
+  const CriteriaReading reading = ReadCriteria(R"(
+[[lot]]
+name = "keq of the run near its design"
+quantity = "keq"
+of = "run"
+design = 7
+individual = 0.1
+mean = 0.05
+)",
+                                               "lot.toml");
+  ASSERT_TRUE(reading.Criteria) << reading.Error;
+  const Made first(Finished(2)), second(Finished(3));
+  DeviceRecord one = DeviceRecordOf(first.Outcome, *reading.Criteria);
+  DeviceRecord two = DeviceRecordOf(second.Outcome, *reading.Criteria);
+  one.Input = "D1.csv";
+  two.Input = "D2.csv";
+  const LotResult lot = JudgeLot(*reading.Criteria, {one, two});
+  ReportInfo info;
+  info.ReportNumber = "LOT-1";
+  const TestReport report =
+      MakeLotReport(info, "2026-12-15", *reading.Criteria, lot, {&first.Report, &second.Report});
+  EXPECT_EQ(report.Number, "LOT-1");
+  ASSERT_GE(report.Sections.size(), 2u);
+  EXPECT_EQ(report.Sections[1].Title, "The lot");
+  // each device's sections but its title block, numbered, its charts its own
+  const std::size_t perDevice = first.Report.Sections.size() - 1;
+  ASSERT_EQ(report.Sections.size(), 2 + 2 * perDevice);
+  for (std::size_t device = 0; device < 2; ++device) {
+    const ReportSection& opening = report.Sections[2 + device * perDevice];
+    EXPECT_EQ(opening.Title,
+              "Device " + std::to_string(device + 1) + " of 2: Data and how it was read");
+    EXPECT_TRUE(opening.NewPage);
+    for (std::size_t s = 0; s < perDevice; ++s) {
+      EXPECT_EQ(report.Sections[2 + device * perDevice + s].Device, device);
+    }
+  }
+  // the lot's table: each device, then the mean and the spread
+  const auto& table = std::get<ReportTable>(report.Sections[1].Blocks.back());
+  ASSERT_EQ(table.Rows.size(), 2u + 5u);
+  EXPECT_EQ(table.Rows[0][0], "D1.csv");
+  EXPECT_EQ(table.Rows[2][0], "mean");
+  EXPECT_EQ(table.SummaryRows, 5u);
 }
 
 }  // namespace
