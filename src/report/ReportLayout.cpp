@@ -17,12 +17,13 @@ constexpr double Millimetres(double mm) {
 
 constexpr double kSideMargin = Millimetres(18);
 constexpr double kEndMargin = Millimetres(12);
-constexpr double kBandGap = Points(6);      // between a band's rule and the body
-constexpr double kCellPad = Points(2.5);    // on each side of a table cell
-constexpr double kFieldGap = Points(12);    // between a label and its value
-constexpr double kBlockGap = Points(7);     // after a paragraph, a table, a chart
-constexpr double kSectionGap = Points(10);  // before a section's heading
-constexpr double kSignHeight = Points(30);  // room to sign in
+constexpr double kBandGap = Points(6);        // between a band's rule and the body
+constexpr double kCellPad = Points(2.5);      // on each side of a table cell
+constexpr double kFieldGap = Points(12);      // between a label and its value
+constexpr double kBlockGap = Points(7);       // after a paragraph, a table, a chart
+constexpr double kSectionGap = Points(10);    // before a section's heading
+constexpr double kSignHeight = Points(30);    // room to sign in
+constexpr double kLabelColumn = Points(100);  // the labels of a list of fields, at least
 
 QFont ReportFont(int pixelSize, bool bold) {
   QFont font(QStringLiteral("Liberation Sans"));
@@ -127,7 +128,8 @@ class Layout {
     for (const ReportField& field : fields.Fields) {
       labels = std::max(labels, fonts_.Width(FontRole::Body, field.Label));
     }
-    labels = std::min(labels, Width() * 0.3);
+    // one column for the values of a page's lists, unless a label is wider
+    labels = std::min(std::max(labels, kLabelColumn), Width() * 0.3);
     const double valueLeft = Left() + labels + kFieldGap;
     const double valueWidth = Width() - labels - kFieldGap;
     const double height = fonts_.LineHeight(FontRole::Body);
@@ -211,11 +213,14 @@ std::vector<double> ColumnWidths(const ReportTable& table, double width, const R
     return widths;
   }
   // the last text column takes the room left, when the table has few columns
-  // (a list of results with their meanings); a wide table spreads it
+  // (a list of results with their meanings); a table of many columns spreads
+  // it; a narrow one of numbers grows by half, its columns kept near
   if (columns <= 4 && isText(columns - 1)) {
     widths.back() += width - total;
-  } else {
+  } else if (total >= 0.6 * width) {
     for (double& each : widths) each += (width - total) / static_cast<double>(columns);
+  } else {
+    for (double& each : widths) each *= std::min(1.5, width / total);
   }
   return widths;
 }
@@ -292,7 +297,7 @@ void Layout::Block(const ReportTable& table) {
       y_ += Points(1);
       Rule(Left(), right, y_);
       y_ += Points(1);
-    } else if (r > 0 && r % 5 == 0 && r < summaryFrom && !AtTop()) {
+    } else if (r % 5 == 0 && r > 0 && r < summaryFrom && rows > 10 && !AtTop()) {
       // a faint rule every five rows guides the eye along a long table
       Rule(Left(), right, y_, true);
     }

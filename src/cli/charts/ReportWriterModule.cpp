@@ -73,33 +73,36 @@ class ReportWriter final : public RunReportWriter {
                     const CriteriaSet* criteria, const RunJudgement* judged,
                     const std::string& reportPath, const std::vector<KeptFile>& kept) override {
     if (!digest_.valid()) return reportPath + ": the data file could not be examined";
-    DeviceReportRequest request;
-    request.Outcome = &outcome;
-    request.Drawing = outcome.Drawing.get();
-    request.PaperSize = paper_;
-    request.Source.Settings = &settings;
-    request.Source.Info = &info_;
-    request.Source.Program = "hystrel-cli";
-    request.Source.Criteria = criteria;
-    request.Source.Judged = judged;
-    request.Source.Today = LocalDate(std::time(nullptr));
+    ReportSource source;
+    source.Outcome = &outcome;
+    source.Settings = &settings;
+    source.Info = &info_;
+    source.Program = "hystrel-cli";
+    source.Criteria = criteria;
+    source.Judged = judged;
+    source.Today = LocalDate(std::time(nullptr));
+    // the charts are drawn while the digest may still be taken
+    std::unique_ptr<ReportCharts> charts;
+    {
+      const std::lock_guard lock(QtDrawingLock());
+      charts = std::make_unique<ReportCharts>(outcome, *outcome.Drawing);
+    }
     try {
-      request.Source.Data = digest_.get();
+      source.Data = digest_.get();
     } catch (const FileChanged& changed) {
       return reportPath + ": " + changed.what();
     } catch (const RuntimeError& error) {
       return reportPath + ": the data file's digest could not be taken (error " +
              std::to_string(error.Number()) + ": " + error.what() + ")";
     }
+    DeviceReport device{MakeTestReport(source), std::move(charts)};
     QByteArray pdf;
-    std::optional<DeviceReport> device;
     {
       const std::lock_guard lock(QtDrawingLock());
-      device = MakeDeviceReport(request);
-      pdf = DeviceReportPdf(*device, paper_);
+      pdf = DeviceReportPdf(device, paper_);
     }
     std::string failure = WriteReportFile(reportPath, pdf, kept);
-    if (failure.empty() && lot_ != nullptr) lot_->Keep(outcome.InputPath, std::move(*device));
+    if (failure.empty() && lot_ != nullptr) lot_->Keep(outcome.InputPath, std::move(device));
     return failure;
   }
 
