@@ -58,12 +58,12 @@ void DrawLoop(ChartSurface& surface, const LoopTrace& loop, Colour colour) {
 }
 
 // Every cycle's loop, each closed by its first point. A recording keeps each
-// as a trace of its own, which bounds nothing: past a recording's own limit
-// of points the loops are drawn as one trace, in their order without the
-// closing points, which the recording keeps as the cells it covers. That is
-// the record itself from the first cycle's start to the last one's end,
-// where each loop's closing line is the step to the next cycle's first
-// sample instead.
+// as a trace of its own, which bounds nothing (ten thousand loops took a
+// page of 2.5 MB): past a recording's own limit of points the loops are
+// drawn as one trace, in their order without the closing points, which the
+// recording keeps as the cells it covers. That is the record itself, as the
+// loops keep it, from the first cycle's start to the last one's end: each
+// loop's closing line is the step to the next cycle's first sample instead.
 void DrawLoops(ChartSurface& surface, const CycleReport& report) {
   std::size_t points = 0;
   for (const LoopTrace& loop : report.Loops) points += loop.Disp.size();

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <cmath>
 
 #include "analysis/OurOutputs.h"
 #include "support/TempDir.h"
@@ -65,6 +66,32 @@ TEST(PaintReport, WritesEveryPageInItsOrientationAndMarksTheFileAsOurs) {
   ASSERT_EQ(WriteReportFile(theirs, other, {}), "");
   EXPECT_FALSE(IsOurOutput(OutputKind::Report, theirs));
   EXPECT_FALSE(IsOurOutput(OutputKind::Chart, ours));
+}
+
+// A record of ten thousand cycles gives ten thousand loops, a quarter of a
+// million points in all: drawn loop by loop they would make a chart of
+// megabytes.
+TEST(ReportCharts, EveryCycleOfALongRecordCostsItsChartLittle) {
+  RunOutcome outcome;
+  outcome.Cycles.LoopsMeasured = true;
+  for (int cycle = 0; cycle < 10000; ++cycle) {
+    LoopTrace loop;
+    for (int k = 0; k <= 26; ++k) {
+      const double phase = 6.283185307179586 * (k % 26) / 26.0;
+      const double amplitude = 10.0 + (cycle % 97) * 0.01;
+      loop.Disp.push_back(amplitude * std::sin(phase));
+      loop.Load.push_back(8.0 * amplitude * std::sin(phase + 0.3));
+    }
+    outcome.Cycles.Loops.push_back(std::move(loop));
+  }
+  outcome.Cycles.AverageLoop = outcome.Cycles.Loops.front();
+  const ReportCharts charts(outcome, RunDrawing{});
+  ASSERT_NE(charts.Picture(ReportChart::Loops), nullptr);
+  TestReport report;
+  report.Sections.push_back({"Every cycle", false, false, {ReportChart::Loops}});
+  report.Signatures = {{"Authorised by", ""}};
+  const QByteArray pdf = ReportPdf(report, Paper::A4, {&charts});
+  EXPECT_LT(pdf.size(), 300000) << pdf.size();
 }
 
 }  // namespace
