@@ -218,6 +218,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
       ->check(CLI::IsMember({"a4", "letter"}))
       ->needs(report)
       ->type_name("a4|letter");
+  app.add_flag("--report-split", options.ReportSplit,
+               "With --lot: the lot's report holds the lot alone, each device's report staying "
+               "a file of its own (without it, the lot's report holds each device's too)")
+      ->needs(report);
   app.add_option("--jobs", options.Jobs, "Files analysed at once (default: one per core)")
       ->transform(WholeNumberFrom(1, 1024))
       ->type_name("N");
@@ -236,6 +240,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
                                  "a decimal comma needs --delimiter semicolon, tab or space");
     }
     CheckCriteriaOptions(criteriaPath, options);
+    if (options.ReportSplit && options.LotPath.empty()) {
+      throw CLI::ValidationError("--report-split",
+                                 "splits the lot's report: give --lot LOT.csv too");
+    }
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, out, err);
     parsed.ExitStatus = status == 0 ? 0 : kUsageExitStatus;

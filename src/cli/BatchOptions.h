@@ -23,6 +23,7 @@ struct BatchOptions {
   std::string ReportFolder;  // where the test report of each file goes as PDF; empty: none
   ReportInfo ReportInformation;  // what the reports say of the test (--report-info)
   Paper ReportPaper = Paper::A4;
+  bool ReportSplit = false;  // with --lot: the lot's report holds the lot only, not each device's
   std::vector<std::string> Files;
   // --criteria: the file read and checked before any data file is read
   std::shared_ptr<const CriteriaSet> Criteria;

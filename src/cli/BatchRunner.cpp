@@ -320,7 +320,9 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
                             : charts->NewLotReport(options.ReportInformation, options.ReportPaper);
   const auto analyse = [&](std::size_t k) {
     if (plan.Files[k].Action != FileAction::Analyse) return;
-    outcomes[k] = AnalyseFileGuarded(options.Files[k], shared, charts, judged[k], lotReport.get());
+    // a split lot's report keeps no device's report: each is a file of its own
+    outcomes[k] = AnalyseFileGuarded(options.Files[k], shared, charts, judged[k],
+                                     options.ReportSplit ? nullptr : lotReport.get());
   };
   std::vector<DeviceRecord> devices;  // with --lot, every file but those skipped
   bool criteriaFailed = false;

@@ -3,6 +3,7 @@
 # with poppler's tools as a reader's PDF viewer would.
 # Usage: report_test.sh HYSTREL_CLI EXAMPLES_DIR FIXTURE_DIR CRITERIA_DIR
 set -uo pipefail
+checks=$(cd "$(dirname "$0")" && pwd)/checks.sh
 cli=$1
 examples=$2
 fixtures=$3
@@ -18,15 +19,8 @@ trap 'rm -rf "$work"' EXIT
 cp "$examples/specimen-A1.csv" "$fixtures/header-only.csv" "$work"/
 cd "$work"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect_eq() { [ "$2" == "$3" ] || fail "$1: expected [$3], got [$2]"; }
-run() {
-  "$cli" "$@" >out.txt 2>err.txt
-  status=$?
-  out=$(cat out.txt)
-  err=$(cat err.txt)
-}
+# shellcheck source=checks.sh
+. "$checks"
 
 echo "== a broken information file is refused before any file runs"
 printf '[laboratory]\nname = "Hall"\nadress = "1 Road"\n' >broken.toml
@@ -164,12 +158,18 @@ assert len(verdicts) == 10, verdicts
 PY
 
 echo "== a lot's report: the lot first, then each device"
+# five devices: the example with its load scaled, keff with it; the +25 % one
+# alone fails its 20 % of the example criteria's design
 mkdir lot
-cp specimen-A1.csv lot/D1.csv
-cp specimen-A1.csv lot/D2.csv
+devices=()
+for scale in 1.12 0.82 1.25 1.00 1.05; do
+  awk -F, -v s="$scale" 'BEGIN { OFS = "," } NR == 1 { print; next }
+    { sub(/\r$/, ""); $4 = sprintf("%.4f", $4 * s); print }' specimen-A1.csv >"lot/D$scale.csv"
+  devices+=("lot/D$scale.csv")
+done
 run --skip-lines 1 --criteria "$criteria/example-stability.toml" --lot lot/lot.csv \
-  --report reports lot/D1.csv lot/D2.csv
-expect_eq "status" "$status" 0
+  --report reports "${devices[@]}"
+expect_eq "a failed lot: status" "$status" 3
 [[ "$out" == *"lot report -> reports/lot.pdf"* ]] || fail "lot report line: $out"
 pdftotext -layout reports/lot.pdf lot.txt
 pages=$(pdfinfo reports/lot.pdf | sed -n 's/^Pages: *//p')
@@ -178,11 +178,39 @@ python3 - lot.txt <<'PY' || fail "the lot's report is not what it should be"
 import re, sys
 text = open(sys.argv[1]).read()
 lot = text.index("The lot")
-first, second = text.index("Device 1 of 2"), text.index("Device 2 of 2")
-assert lot < first < second < text.index("End of report"), (lot, first, second)
-assert re.search(r"Verdict\s+of\s+the\s+lot\s+pass", text)
+starts = [text.index("Device %d of 5" % k) for k in range(1, 6)]
+assert lot < starts[0] and starts == sorted(starts) and starts[-1] < text.index("End of report")
+# the lot's page: each device's verdict in the order given, then the lot's
+lot_page = text[lot:starts[0]]
+verdicts = [m.group(2) for m in re.finditer(r"lot/D(1\.12|0\.82|1\.25|1\.00|1\.05)\.csv.*?\b(pass|fail)\b", lot_page)]
+assert verdicts == ["pass", "pass", "fail", "pass", "pass"], verdicts
+assert re.search(r"Verdict\s+of\s+the\s+lot\s+fail", text)
 assert text.count("Test report of a lot") >= 2 and text.count("Authorisation") == 1
 PY
+cp lot.txt whole-lot.txt
+
+echo "== --report-split: the lot's report holds the lot, each device keeps its own"
+run --skip-lines 1 --criteria "$criteria/example-stability.toml" --lot lot/lot.csv \
+  --report reports --report-split "${devices[@]}"
+expect_eq "split: status" "$status" 3
+pdftotext -layout reports/lot.pdf lot.txt
+python3 - lot.txt whole-lot.txt <<'PY' || fail "the split lot's report is not what it should be"
+import sys
+split, whole = (open(path).read() for path in sys.argv[1:])
+assert "Device 1 of" not in split and "End of report" in split
+# the lot's page reads as in the whole report, to its last row
+def lot_page(text):
+    return text[text.index("The lot"):text.index("\nmax ")].split()
+assert lot_page(split) == lot_page(whole)
+PY
+for scale in 1.12 0.82 1.25 1.00 1.05; do
+  [ -s "reports/D$scale.pdf" ] || fail "split: no report of D$scale.csv"
+done
+run --skip-lines 1 --report reports --report-split specimen-A1.csv
+expect_eq "split without a lot: status" "$status" 2
+[[ "$err" == *"--report-split: splits the lot's report: give --lot LOT.csv too"* ]] ||
+  fail "split without a lot: $err"
+
 # a lot's report that would be the report of one of its devices
 cp specimen-A1.csv lot/lot.csv
 mkdir other
@@ -192,8 +220,4 @@ expect_eq "a lot report on a device's: status" "$status" 1
 [[ "$err" == *"the lot's report reports/lot.pdf would be the report of lot/lot.csv"* ]] ||
   fail "lot report refusal: $err"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all checks passed"
+finish_checks
