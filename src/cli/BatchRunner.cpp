@@ -248,7 +248,10 @@ RunOutcome PlannedRefusal(const std::string& path, const std::string& message) {
 
 TextPieces ReportLine(const RunOutcome& outcome, const BatchOptions& options) {
   if (options.Json) {
-    return JsonReport(outcome, options.Cycles, options.Levels, options.Settings.Threads);
+    return JsonReport(outcome, options.Cycles, options.Levels, options.Settings.Threads,
+                      options.ReportFolder.empty()
+                          ? std::string()
+                          : ReportPathFor(outcome.InputPath, options.ReportFolder));
   }
   // a name with a line feed or an escape sequence must not print a line of
   // its own or take over the terminal

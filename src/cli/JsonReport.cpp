@@ -283,10 +283,13 @@ void WarningsArray(JsonWriter& json, const std::vector<RunWarning>& warnings) {
 
 }  // namespace
 
-TextPieces JsonReport(const RunOutcome& outcome, bool cycles, bool levels, unsigned threads) {
+TextPieces JsonReport(const RunOutcome& outcome, bool cycles, bool levels, unsigned threads,
+                      const std::string& reportPath) {
   JsonWriter json;
   json.Open().String("input", outcome.InputPath);
   if (!outcome.OutputPath.empty()) json.String("output", outcome.OutputPath);
+  // (a failed run writes no report)
+  if (outcome.Completed && !reportPath.empty()) json.String("report", reportPath);
   if (!outcome.Completed) {
     json.Bool("ok", false).String("stage", StageName(outcome.Stage));
     if (outcome.ErrorNumber) {

@@ -20,9 +20,10 @@ std::string JsonString(std::string_view text);
 // cycle table, the average cycle's values, the spreads, the measured period
 // and the irregular cycles; with levels, the excursions, levels, backbones and
 // EEEP fits of a step-up test. The cycles' objects are written on `threads`
-// threads (0: one per core), the text the same, in pieces.
+// threads (0: one per core), the text the same, in pieces. A completed run
+// with a test report names it under "report".
 TextPieces JsonReport(const RunOutcome& outcome, bool cycles, bool levels = false,
-                      unsigned threads = 1);
+                      unsigned threads = 1, const std::string& reportPath = {});
 
 // The JSON object of a file that the batch skips as an output of another
 // file: {"input": ..., "skipped": "skipped, it is the cycle table of run1.csv"}.

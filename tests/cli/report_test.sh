@@ -71,6 +71,7 @@ python3 - out.txt report.txt <<'PY' || fail "the report does not show the run's 
 import json, math, re, sys
 run = json.loads(open(sys.argv[1]).read())
 text = open(sys.argv[2]).read()
+assert run["report"] == "reports/specimen-A1.pdf", run.get("report")
 lines = [line.split() for line in text.splitlines()]
 
 # A cell as the window's tables show a value: at most 7 significant digits,
