@@ -190,8 +190,9 @@ std::string ReportInfoToml(const ReportInfo& info) {
   std::string text =
       "# What a Hystrel test report says of the test besides its data (hystrel-cli\n"
       "# --report-info, or the window's File > Export report...). A value left \"\"\n"
-      "# stays blank in the report under its label. Dates are written 2026-12-15,\n"
-      "# or as a text in quotes.\n";
+      "# stays blank in the report under its label, but for the date of issue,\n"
+      "# which is then the day the report is written. Dates are written\n"
+      "# 2026-12-15, or as a text in quotes.\n";
   std::string table;
   for (const ReportInfoField& field : ReportInfoFields()) {
     if (table != field.Table) {

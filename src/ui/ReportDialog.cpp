@@ -77,7 +77,8 @@ ReportDialog::ReportDialog(QWidget* parent, const QString& reportPath, const QSt
       box = lines;
     } else {
       auto* line = new QLineEdit(this);
-      if (field.Date) line->setPlaceholderText(QStringLiteral("2026-12-15"));
+      // a hint of the form a date takes, never a date the report would give
+      if (field.Date) line->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
       box = line;
     }
     box->setObjectName(
