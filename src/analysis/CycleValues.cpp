@@ -83,15 +83,6 @@ std::optional<double> InterceptLoad(const SampleSeries& centred, std::size_t n) 
   return crossings.InterceptLoad();
 }
 
-std::string CycleList(const std::vector<std::size_t>& cycles) {
-  std::string text;
-  for (std::size_t k = 0; k < cycles.size(); ++k) {
-    if (k > 0) text += k + 1 == cycles.size() ? " and " : ", ";
-    text += std::to_string(cycles[k]);
-  }
-  return text;
-}
-
 // Sign changes in bursts: a change that comes within a few samples of the
 // one before (twice the scan's own pause after a change), where changes are
 // usually far apart (four times farther on average). How many, and the
@@ -456,7 +447,7 @@ void FinishReport(CycleReport& report, const CycleData& cycles, double tolerance
     const bool one = report.IrregularCycles.size() == 1;
     report.Warnings.push_back(
         {"irregular_cycles",
-         std::string(one ? "Cycle " : "Cycles ") + CycleList(report.IrregularCycles) +
+         std::string(one ? "Cycle " : "Cycles ") + ListedNumbers(report.IrregularCycles) +
              (one ? " is" : " are") + " more than 10 % longer or shorter than the cycle step of " +
              std::to_string(step) +
              " samples. The run is complete; the usual cause is noise around zero load, which adds "

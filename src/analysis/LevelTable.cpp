@@ -68,6 +68,15 @@ std::string LevelTableCsv(const LevelReport& report, const UnitLabels& units) {
   return text;
 }
 
+std::string ShownStrengthRatios(const std::vector<std::optional<double>>& ratios) {
+  std::string text;
+  for (std::size_t k = 0; k < ratios.size(); ++k) {
+    if (k > 0) text += "; ";
+    text += ratios[k] ? ShownText(*ratios[k]) : std::string("none");
+  }
+  return text;
+}
+
 std::string BackboneCsv(const LevelReport& report, const UnitLabels& units) {
   std::string text =
       "sign,point," + WithUnit("disp", units.Disp) + "," + WithUnit("load", units.Load) + "\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ std::vector<std::string> EeepValueNames(const UnitLabels& units = {});
 // strength ratios of the repeats joined by ";" in one field, an empty field
 // for a value that is nothing. Numbers with up to 15 significant digits.
 std::string LevelTableCsv(const LevelReport& report, const UnitLabels& units = {});
+
+// A level's strength ratios as the window and the report show them: 7
+// significant digits, "none" for a ratio that is nothing, joined by "; ".
+std::string ShownStrengthRatios(const std::vector<std::optional<double>>& ratios);
 
 // The backbone of each side as CSV: sign, point (from 0, the origin),
 // displacement and load with their signs.

@@ -56,4 +56,13 @@ std::string PrintForm(const std::string& generalText) {
   return " " + generalText + " ";
 }
 
+std::string ListedNumbers(const std::vector<std::size_t>& numbers) {
+  std::string text;
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    if (k > 0) text += k + 1 == numbers.size() ? " and " : ", ";
+    text += std::to_string(numbers[k]);
+  }
+  return text;
+}
+
 }  // namespace hystrel

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hystrel {
 
@@ -24,5 +26,8 @@ std::string ShownText(std::optional<double> value);
 // for zero or more, "-" for a negative value), the general form of the
 // magnitude, then one blank.
 std::string PrintForm(const std::string& generalText);
+
+// Whole numbers as a sentence lists them: "3", "3 and 7", "3, 5 and 7".
+std::string ListedNumbers(const std::vector<std::size_t>& numbers);
 
 }  // namespace hystrel

@@ -65,15 +65,6 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string Listed(const std::vector<std::size_t>& numbers) {
-  std::string text;
-  for (std::size_t k = 0; k < numbers.size(); ++k) {
-    if (k > 0) text += k + 1 == numbers.size() ? " and " : ", ";
-    text += std::to_string(numbers[k]);
-  }
-  return text;
-}
-
 std::string FileName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -229,13 +220,14 @@ ReportSection CycleSection(const RunOutcome& outcome) {
           ? "No cycle is flagged."
           : "Flagged, their keq or edc off the mean of the cycles of their level and kind by "
             "more than the flag tolerance: " +
-                std::string(flagged.size() == 1 ? "cycle " : "cycles ") + Listed(flagged) + ".",
+                std::string(flagged.size() == 1 ? "cycle " : "cycles ") + ListedNumbers(flagged) +
+                ".",
       !flagged.empty()});
   if (!report.IrregularCycles.empty()) {
     section.Blocks.push_back(
         ReportText{"Irregular, more than 10 % longer or shorter than CycleStep: " +
                        std::string(report.IrregularCycles.size() == 1 ? "cycle " : "cycles ") +
-                       Listed(report.IrregularCycles) + ".",
+                       ListedNumbers(report.IrregularCycles) + ".",
                    true});
   }
   return section;
@@ -307,15 +299,6 @@ ReportSection CycleTableSection(const RunOutcome& outcome) {
            std::move(devices)}};
 }
 
-std::string Ratios(const std::vector<std::optional<double>>& ratios) {
-  std::string text;
-  for (std::size_t k = 0; k < ratios.size(); ++k) {
-    if (k > 0) text += "; ";
-    text += ratios[k] ? ShownText(*ratios[k]) : std::string("none");
-  }
-  return text;
-}
-
 ReportSection LevelSection(const RunOutcome& outcome) {
   const LevelReport& report = *outcome.Levels;
   const UnitLabels units = ShownUnits(outcome.Units);
@@ -328,8 +311,9 @@ ReportSection LevelSection(const RunOutcome& outcome) {
     for (const Level& level : side->Levels) {
       levels.Rows.push_back({name, std::to_string(level.Number), ShownText(level.Amplitude),
                              ShownText(level.PrimaryLoad), std::to_string(level.Repeats),
-                             std::to_string(level.Trailing), Ratios(level.StrengthRatios),
-                             Shown(level.keq), Shown(level.StiffnessRatio)});
+                             std::to_string(level.Trailing),
+                             ShownStrengthRatios(level.StrengthRatios), Shown(level.keq),
+                             Shown(level.StiffnessRatio)});
     }
   }
   ReportTable eeep;
@@ -372,7 +356,7 @@ ReportSection LevelSection(const RunOutcome& outcome) {
           std::string("The ") + name + " backbone has " +
               (crossed.size() == 1 ? "a point" : std::to_string(crossed.size()) + " points") +
               " whose load and displacement have opposite signs (" +
-              (crossed.size() == 1 ? "point " : "points ") + Listed(crossed) +
+              (crossed.size() == 1 ? "point " : "points ") + ListedNumbers(crossed) +
               "): the load and the displacement are out of phase, as in a friction damper, so "
               "its EEEP fit (on the magnitudes) is given but its elastic-plastic line is not "
               "drawn.",

@@ -32,29 +32,10 @@ void SetCell(QTableWidget& table, int row, int column, const std::string& text) 
   table.setItem(row, column, item);
 }
 
-std::string Joined(const std::vector<std::optional<double>>& values) {
-  std::string text;
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    if (k > 0) text += "; ";
-    text += values[k] ? ShownText(*values[k]) : std::string("none");
-  }
-  return text;
-}
-
 // "1 level", "3 levels".
 QString Counted(std::size_t count, const char* thing) {
   return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(thing),
                                                   count == 1 ? QString() : QStringLiteral("s"));
-}
-
-// "2, 3 and 5"
-QString PointList(const std::vector<std::size_t>& points) {
-  QString text;
-  for (std::size_t k = 0; k < points.size(); ++k) {
-    if (k > 0) text += k + 1 == points.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
-    text += QString::number(points[k]);
-  }
-  return text;
 }
 
 // What the page says of one side beyond its numbers: backbone points in the
@@ -74,7 +55,7 @@ QStringList SideNotes(const char* name, int sign, const SideLevels& side) {
                       sign > 0 ? QStringLiteral("negative") : QStringLiteral("positive"),
                       sign > 0 ? QStringLiteral("positive") : QStringLiteral("negative"),
                       crossed.size() == 1 ? QStringLiteral("point") : QStringLiteral("points"),
-                      PointList(crossed));
+                      QString::fromStdString(ListedNumbers(crossed)));
   }
   if (side.Eeep) {
     for (const std::string& warning : side.Eeep->Warnings) {
@@ -198,7 +179,7 @@ void LevelsView::FillTables() {
         SetCell(*levelTable_, row, 3, ShownText(level.PrimaryLoad));
         SetCell(*levelTable_, row, 4, std::to_string(level.Repeats));
         SetCell(*levelTable_, row, 5, std::to_string(level.Trailing));
-        SetCell(*levelTable_, row, 6, Joined(level.StrengthRatios));
+        SetCell(*levelTable_, row, 6, ShownStrengthRatios(level.StrengthRatios));
         SetCell(*levelTable_, row, 7, ShownText(level.keq));
         SetCell(*levelTable_, row, 8, ShownText(level.StiffnessRatio));
       }

@@ -196,5 +196,12 @@ TEST(NumberText, DecimalPointIsAPointInAnyLocale) {
   std::setlocale(LC_ALL, saved.c_str());
 }
 
+TEST(NumberText, ListsNumbersAsASentenceDoes) {
+  EXPECT_EQ(ListedNumbers({}), "");
+  EXPECT_EQ(ListedNumbers({3}), "3");
+  EXPECT_EQ(ListedNumbers({3, 7}), "3 and 7");
+  EXPECT_EQ(ListedNumbers({3, 5, 7}), "3, 5 and 7");
+}
+
 }  // namespace
 }  // namespace hystrel
