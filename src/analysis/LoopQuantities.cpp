@@ -46,6 +46,10 @@ std::string QuantityText(const LoopQuantity& quantity, const LoopValues& loop) {
   return quantity.Single ? SingleText(static_cast<float>(*value)) : DoubleText(*value);
 }
 
+std::string ShownQuantityText(const LoopQuantity& quantity, const LoopValues& loop) {
+  return quantity.Single ? QuantityText(quantity, loop) : ShownText(quantity.Of(loop));
+}
+
 std::string UnitOf(QuantityUnit unit, const UnitLabels& units) {
   switch (unit) {
     case QuantityUnit::Load:

@@ -34,6 +34,9 @@ const LoopQuantity* FindLoopQuantity(std::string_view name);
 // The value as the tables and the JSON print it: 7 or 15 significant
 // digits, empty for a value that is nothing.
 std::string QuantityText(const LoopQuantity& quantity, const LoopValues& loop);
+// The value as the window's tables and the report show it: 7 significant
+// digits (a single-precision value has them already), empty for nothing.
+std::string ShownQuantityText(const LoopQuantity& quantity, const LoopValues& loop);
 
 // The unit label of a quantity ("kN/mm"), empty where a label it needs is
 // not given.

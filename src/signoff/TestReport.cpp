@@ -52,15 +52,6 @@ std::vector<std::string> Headings(const std::vector<std::string>& columns) {
   return headings;
 }
 
-// A value as the window's tables show it: 7 significant digits; a
-// single-precision value has them already.
-std::string Shown(std::optional<double> value) {
-  return value ? ShownText(*value) : std::string();
-}
-std::string Shown(const LoopQuantity& quantity, const LoopValues& loop) {
-  return quantity.Single ? QuantityText(quantity, loop) : Shown(quantity.Of(loop));
-}
-
 std::string Counted(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -184,8 +175,8 @@ ReportTable SpreadTable(const CycleReport& report, const UnitLabels& units) {
   table.Headings = {"value", "average\ncycle", "mean", "sd", "cv", "min", "max"};
   table.TextColumns = {true, false, false, false, false, false, false};
   const auto row = [&](const std::string& name, const std::string& average, const Spread& spread) {
-    table.Rows.push_back({name, average, Shown(spread.Mean), Shown(spread.Sd), Shown(spread.Cv),
-                          Shown(spread.Min), Shown(spread.Max)});
+    table.Rows.push_back({name, average, ShownText(spread.Mean), ShownText(spread.Sd),
+                          ShownText(spread.Cv), ShownText(spread.Min), ShownText(spread.Max)});
   };
   row(WithUnit("duration", units.Time), "", s.duration);
   const std::pair<const char*, const Spread*> values[] = {{"keq", &s.keq}, {"edc", &s.edc},
@@ -193,7 +184,8 @@ ReportTable SpreadTable(const CycleReport& report, const UnitLabels& units) {
                                                           {"qd", &s.qd},   {"kd", &s.kd}};
   for (const auto& [name, spread] : values) {
     const LoopQuantity& quantity = *FindLoopQuantity(name);
-    row(WithUnit(name, UnitOf(quantity.Unit, units)), Shown(quantity, report.Average), *spread);
+    row(WithUnit(name, UnitOf(quantity.Unit, units)), ShownQuantityText(quantity, report.Average),
+        *spread);
   }
   return table;
 }
@@ -249,7 +241,7 @@ ReportSection CycleTableSection(const RunOutcome& outcome) {
   const auto loopCells = [](std::vector<std::string>& cells, const LoopValues& loop,
                             bool forDevices) {
     for (const LoopQuantity& quantity : LoopQuantities()) {
-      if (quantity.ForDevices == forDevices) cells.push_back(Shown(quantity, loop));
+      if (quantity.ForDevices == forDevices) cells.push_back(ShownQuantityText(quantity, loop));
     }
   };
   const std::size_t count = report.Cycles.size();
@@ -312,8 +304,8 @@ ReportSection LevelSection(const RunOutcome& outcome) {
       levels.Rows.push_back({name, std::to_string(level.Number), ShownText(level.Amplitude),
                              ShownText(level.PrimaryLoad), std::to_string(level.Repeats),
                              std::to_string(level.Trailing),
-                             ShownStrengthRatios(level.StrengthRatios), Shown(level.keq),
-                             Shown(level.StiffnessRatio)});
+                             ShownStrengthRatios(level.StrengthRatios), ShownText(level.keq),
+                             ShownText(level.StiffnessRatio)});
     }
   }
   ReportTable eeep;
@@ -427,8 +419,8 @@ void CycleJudgements(ReportSection& section, const CriterionJudgement& judged,
     }
     std::vector<std::string> row = {std::to_string(cycle.Cycle)};
     if (level) row.push_back(cycle.LevelCycle ? std::to_string(*cycle.LevelCycle) : "");
-    row.push_back(Shown(cycle.Value));
-    row.push_back(Shown(cycle.Reference));
+    row.push_back(ShownText(cycle.Value));
+    row.push_back(ShownText(cycle.Reference));
     row.push_back(cycle.Deviation ? ShownText(*cycle.Deviation * 100.0) : "");
     row.emplace_back(VerdictName(cycle.Result));
     table.Rows.push_back(std::move(row));
@@ -493,18 +485,18 @@ ReportSection LotSection(const CriteriaSet& criteria, const LotResult& lot) {
     table.Headings = {"device", "value", "deviation\n[%]", "verdict", "its criteria", "reason"};
     table.TextColumns = {true, false, false, true, true, true};
     for (const DeviceJudgement& device : judged.Devices) {
-      table.Rows.push_back({device.Input, Shown(device.Value),
+      table.Rows.push_back({device.Input, ShownText(device.Value),
                             device.Deviation ? ShownText(*device.Deviation * 100.0) : "",
                             VerdictName(device.Result),
                             device.Criteria ? VerdictName(*device.Criteria) : "", device.Reason});
     }
     const Spread& values = judged.Values;
-    table.Rows.push_back({"mean", Shown(values.Mean),
+    table.Rows.push_back({"mean", ShownText(values.Mean),
                           judged.MeanDeviation ? ShownText(*judged.MeanDeviation * 100.0) : "",
                           VerdictName(judged.MeanResult), "", ""});
     for (const auto& [name, value] : {std::pair{"sd", values.Sd}, std::pair{"cv", values.Cv},
                                       std::pair{"min", values.Min}, std::pair{"max", values.Max}}) {
-      table.Rows.push_back({name, Shown(value), "", "", "", ""});
+      table.Rows.push_back({name, ShownText(value), "", "", "", ""});
     }
     table.SummaryRows = 5;
     section.Blocks.push_back(std::move(table));

@@ -62,9 +62,7 @@ std::vector<std::pair<std::string, double>> LoopCells(const LoopValues& loop, bo
   for (const LoopQuantity& quantity : LoopQuantities()) {
     if (quantity.ForDevices != forDevices) continue;
     const std::optional<double> value = quantity.Of(loop);
-    // a single-precision value has its 7 digits already
-    cells.emplace_back(quantity.Single ? QuantityText(quantity, loop) : ShownText(value),
-                       KeyOf(value));
+    cells.emplace_back(ShownQuantityText(quantity, loop), KeyOf(value));
   }
   return cells;
 }
