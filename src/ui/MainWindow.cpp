@@ -284,6 +284,7 @@ void MainWindow::Recall() {
   // File Open's dialog opens where it was left
   if (!memory.Folder.isEmpty()) QDir::setCurrent(memory.Folder);
   dataFolder_ = memory.DataFolder;
+  reportInfoPath_ = memory.ReportInfoFile;
   recentFiles_ = memory.RecentFiles;
   FillRecentMenu();
   if (memory.Position) MoveWithinReach(*this, *memory.Position);
@@ -310,6 +311,7 @@ void MainWindow::Remember() {
   memory.Format = settings_.Format;
   memory.Units = settings_.Units;
   memory.CriteriaFile = cyclesWindow_->Criteria().FilePath();
+  memory.ReportInfoFile = reportInfoPath_;
   memory_->Write(memory);
 }
 

@@ -17,6 +17,7 @@ const QString kBoxes = QStringLiteral("boxes");
 const QString kFolder = QStringLiteral("folder");
 const QString kDataFolder = QStringLiteral("dataFolder");
 const QString kCriteriaFile = QStringLiteral("criteriaFile");
+const QString kReportInfoFile = QStringLiteral("reportInfoFile");
 const QString kRecent = QStringLiteral("recentFiles");
 const QString kPosition = QStringLiteral("position");
 const QString kChartsWindow = QStringLiteral("chartsWindow");
@@ -99,6 +100,8 @@ WindowMemory RememberedSettings::Read() const {
   if (!dataFolder.isEmpty() && QDir(dataFolder).exists()) memory.DataFolder = dataFolder;
   const QString criteria = store_->value(kCriteriaFile).toString();
   if (!criteria.isEmpty() && QFileInfo(criteria).isFile()) memory.CriteriaFile = criteria;
+  const QString reportInfo = store_->value(kReportInfoFile).toString();
+  if (!reportInfo.isEmpty() && QFileInfo(reportInfo).isFile()) memory.ReportInfoFile = reportInfo;
   QStringList recent;
   for (const QString& file : store_->value(kRecent).toStringList()) {
     if (QFileInfo(file).isFile()) recent << file;
@@ -131,6 +134,7 @@ void RememberedSettings::Write(const WindowMemory& memory) {
   store_->setValue(kFolder, memory.Folder);
   store_->setValue(kDataFolder, memory.DataFolder);
   store_->setValue(kCriteriaFile, memory.CriteriaFile);
+  store_->setValue(kReportInfoFile, memory.ReportInfoFile);
   store_->setValue(kRecent, memory.RecentFiles);
   if (memory.Position) store_->setValue(kPosition, *memory.Position);
   if (memory.ChartsWindow) store_->setValue(kChartsWindow, *memory.ChartsWindow);

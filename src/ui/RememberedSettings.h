@@ -16,16 +16,17 @@ namespace hystrel::ui {
 // What the window remembers from one start to the next: the boxes' texts,
 // the folder File Open's dialog last showed, the folder of the last data
 // file (where File > Open... starts), the recent data files, the window's
-// position and the Charts window's place and size, and the Settings
-// dialog's choices. A value that no longer fits (a column of 0,
-// a folder that was removed, a file that is gone) is left out, so that the default takes its place:
-// never an error at start-up.
+// position and the Charts window's place and size, the Settings dialog's
+// choices, the criteria file and the report information file. A value that no longer fits (a column
+// of 0, a folder that was removed, a file that is gone) is left out, so that the default takes its
+// place: never an error at start-up.
 struct WindowMemory {
   // objectName of a box -> its text
   std::vector<std::pair<QString, QString>> Boxes;
   QString Folder;
   QString DataFolder;
   QString CriteriaFile;     // the acceptance criteria in use (empty: none)
+  QString ReportInfoFile;   // the report information file used last (empty: none yet)
   QStringList RecentFiles;  // the latest first, each file once
   std::optional<QPoint> Position;
   std::optional<QRect> ChartsWindow;  // the Charts window's place and size

@@ -27,9 +27,10 @@ struct ReportedRun {
 
 // File > Export report...: the test report of the last run, which must have
 // finished. The dialog asks where it goes and what it says of the test,
-// starting from the information file used last in this session (`infoPath`,
-// which it updates) or else report-info.toml in the data file's folder;
-// the information is saved in that file before the report is written. A
+// starting from the information file used last (`infoPath`, which it
+// updates and the window remembers from one start to the next) or else
+// report-info.toml in the data file's folder; the information is saved in
+// that file before the report is written. A
 // data file that has changed since the run gives no report, since its
 // digest would not be that of the data the results come from. Failures are
 // told in a message box; the data file is never written over.

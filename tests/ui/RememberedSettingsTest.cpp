@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 
@@ -160,16 +161,26 @@ TEST_F(RememberedWindowTest, BoxesFoldersAndRecentFilesComeBackAfterARestart) {
   EXPECT_EQ(window->Settings().Units, UnitLabels{});
 }
 
-TEST_F(RememberedWindowTest, TheCriteriaFileComesBackAndTheStatusBarGivesTheRunsVerdict) {
+TEST_F(RememberedWindowTest, TheCriteriaAndReportInformationFilesComeBack) {
   const std::string data = dir.Write("run1.csv", ReadFile(HYSTREL_UI_FIXTURES "/cycles.csv"));
   const QString criteria = QString::fromStdString(
       dir.Write("check.toml",
                 "title = \"Window check\"\n[[criterion]]\nname = \"positive keff\"\nquantity = "
                 "\"keff\"\nmin = 0.0\n"));
+  const QString info = QString::fromStdString(dir.File("lab.toml"));
   {
     auto window = Start();
     QString error;
     ASSERT_TRUE(window->findChild<CriteriaView*>()->UseFile(criteria, error));
+    RunThroughWindow(*window, QString::fromStdString(data), 1);
+    // a report written with an information file of the user's choosing
+    ModalAction write("ReportDialog", [&info](QWidget& dialog) {
+      dialog.findChild<QLineEdit*>(QStringLiteral("infoPath"))->setText(info);
+      dialog.findChild<QPushButton*>(QStringLiteral("writeReport"))->click();
+    });
+    window->findChild<QAction*>(QStringLiteral("exportReport"))->trigger();
+    ASSERT_TRUE(write.Seen());
+    ASSERT_TRUE(QFileInfo(info).isFile());
     window->close();
   }
   auto window = Start();
@@ -179,6 +190,14 @@ TEST_F(RememberedWindowTest, TheCriteriaFileComesBackAndTheStatusBarGivesTheRuns
   EXPECT_EQ(verdict->text(), "criteria: pass");
   EXPECT_TRUE(verdict->toolTip().startsWith("Window check\n"));
   EXPECT_TRUE(verdict->isVisible());
+  // the next report starts from the information file used last
+  QString proposed;
+  ModalAction look("ReportDialog", [&proposed](QWidget& dialog) {
+    proposed = dialog.findChild<QLineEdit*>(QStringLiteral("infoPath"))->text();
+    static_cast<QDialog&>(dialog).reject();
+  });
+  window->findChild<QAction*>(QStringLiteral("exportReport"))->trigger();
+  EXPECT_EQ(proposed, info);
   // with no criteria the verdict goes at once
   QString error;
   window->findChild<CriteriaView*>()->UseFile(QString(), error);
@@ -193,6 +212,7 @@ TEST_F(RememberedWindowTest, WhatNoLongerFitsFallsBackToTheDefault) {
     store.setValue("folder", QString::fromStdString(dir.File("removed")));
     store.setValue("dataFolder", QString::fromStdString(dir.File("removed")));
     store.setValue("recentFiles", QStringList({QString::fromStdString(dir.File("gone.csv"))}));
+    store.setValue("reportInfoFile", QString::fromStdString(dir.File("gone.toml")));
     store.setValue("format/delimiter", "comma");
     store.setValue("format/decimalComma", "true");  // cannot go together
     store.setValue("units/load", "kN,m");
@@ -211,6 +231,9 @@ TEST_F(RememberedWindowTest, WhatNoLongerFitsFallsBackToTheDefault) {
   EXPECT_FALSE(window->findChild<QMenu*>("recentFiles")->isEnabled());
   EXPECT_EQ(window->Settings().Format, TextFormat{});
   EXPECT_EQ(window->Settings().Units, (UnitLabels{"", "", "mm"}));
+  const RememberedSettings memory(std::make_unique<QSettings>(
+      QString::fromStdString(dir.File("hystrel.conf")), QSettings::IniFormat));
+  EXPECT_TRUE(memory.Read().ReportInfoFile.isEmpty());
 }
 
 TEST_F(RememberedWindowTest, TheRecentFilesMenuListsEachFileOnceTheLatestFirst) {
