@@ -1,6 +1,7 @@
 #include "BatchRunner.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -215,6 +216,17 @@ RunOutcome AnalyseFileGuarded(const std::string& path, const BatchOptions& optio
 // Why the lot's report cannot be written at `path`, or nothing: it would
 // replace a data file of the batch, or the report of one of its devices.
 std::optional<std::string> LotReportRefusal(const std::string& path, const BatchOptions& options) {
+  // a lot table named like a PDF in the reports' folder (--lot DIR/lot.pdf)
+  // would be written, then replaced by the report, or the other way round;
+  // neither may exist yet, so their names are compared
+  std::error_code reportUnresolved, tableUnresolved;
+  const std::filesystem::path report = std::filesystem::weakly_canonical(path, reportUnresolved);
+  const std::filesystem::path table =
+      std::filesystem::weakly_canonical(options.LotPath, tableUnresolved);
+  if (!reportUnresolved && !tableUnresolved && report == table) {
+    return "the lot's report " + path + " would replace the lot table " + options.LotPath +
+           ", so no file was analysed; give the lot table another name";
+  }
   const std::optional<FileIdentity> lot = IdentityOf(path);
   if (!lot) return std::nullopt;  // written, it fails with its own reason
   for (const std::string& file : options.Files) {
@@ -376,10 +388,14 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
   };
   ForEachInOrder(fileCount, jobs, analyse, report);
   if (!options.LotPath.empty()) {
-    int lot = FinishLot(options, devices, kept, out, err);
+    // the lot's report first, so that the lot's JSON line can name it
+    const std::string failure =
+        lotReport ? lotReport->Write(lotReportPath, options.Files, *options.Criteria,
+                                     JudgeLot(*options.Criteria, devices), kept)
+                  : std::string();
+    int lot = FinishLot(options, devices, kept, out, err,
+                        lotReport && failure.empty() ? lotReportPath : std::string());
     if (lotReport) {
-      const std::string failure = lotReport->Write(lotReportPath, options.Files, *options.Criteria,
-                                                   JudgeLot(*options.Criteria, devices), kept);
       if (failure.empty()) {
         if (!options.Json)
           out << "lot report -> " << ShellQuoted(lotReportPath) << '\n' << std::flush;

@@ -70,7 +70,8 @@ std::string LotTableCsv(const CriteriaSet& criteria, const LotResult& lot) {
   return text;
 }
 
-std::string LotJson(const CriteriaSet& criteria, const LotResult& lot) {
+std::string LotJson(const CriteriaSet& criteria, const LotResult& lot,
+                    const std::string& reportPath) {
   std::string json = "{\"lot\":[";
   for (std::size_t k = 0; k < lot.Lots.size(); ++k) {
     const LotJudgement& judged = lot.Lots[k];
@@ -107,8 +108,9 @@ std::string LotJson(const CriteriaSet& criteria, const LotResult& lot) {
             VerdictName(judged.Result) + "\"}";
   }
   json += std::string("],\"lot_verdict\":\"") + VerdictName(lot.Result) + "\"," +
-          CriteriaFileJson(criteria) + "}";
-  return json;
+          CriteriaFileJson(criteria);
+  if (!reportPath.empty()) json += ",\"report\":" + JsonString(reportPath);
+  return json + "}";
 }
 
 std::string LotSummaryLine(const CriteriaSet& criteria, const LotResult& lot,

@@ -18,8 +18,10 @@ std::string LotTableHeading();
 // names its criterion and what the criteria file cites.
 std::string LotTableCsv(const CriteriaSet& criteria, const LotResult& lot);
 
-// The lot as one JSON object: {"lot":[...],"lot_verdict":...,"criteria_file":{...}}.
-std::string LotJson(const CriteriaSet& criteria, const LotResult& lot);
+// The lot as one JSON object: {"lot":[...],"lot_verdict":...,"criteria_file":{...}},
+// ending with "report" when the lot's test report was written there.
+std::string LotJson(const CriteriaSet& criteria, const LotResult& lot,
+                    const std::string& reportPath = {});
 
 // The line that sums up the lot: "lot fail: 1 of 2 lot criteria failed (...) -> LOT.csv".
 std::string LotSummaryLine(const CriteriaSet& criteria, const LotResult& lot,

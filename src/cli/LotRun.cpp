@@ -73,7 +73,8 @@ std::optional<std::string> PlanLotTable(
 }
 
 int FinishLot(const BatchOptions& options, const std::vector<DeviceRecord>& devices,
-              const std::vector<KeptFile>& kept, std::ostream& out, std::ostream& err) {
+              const std::vector<KeptFile>& kept, std::ostream& out, std::ostream& err,
+              const std::string& reportPath) {
   const CriteriaSet& criteria = *options.Criteria;
   const LotResult lot = JudgeLot(criteria, devices);
   const std::string name = ShellQuoted(options.LotPath);
@@ -89,7 +90,8 @@ int FinishLot(const BatchOptions& options, const std::vector<DeviceRecord>& devi
         << EscapedControls(error.what()) << ")\n";
     return 1;
   }
-  out << (options.Json ? LotJson(criteria, lot) : LotSummaryLine(criteria, lot, options.LotPath))
+  out << (options.Json ? LotJson(criteria, lot, reportPath)
+                       : LotSummaryLine(criteria, lot, options.LotPath))
       << '\n'
       << std::flush;
   return lot.Result == Verdict::Fail ? kCriteriaFailedExitStatus : 0;

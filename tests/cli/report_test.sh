@@ -212,6 +212,18 @@ expect_eq "split without a lot: status" "$status" 2
 [[ "$err" == *"--report-split: splits the lot's report: give --lot LOT.csv too"* ]] ||
   fail "split without a lot: $err"
 
+# a lot table named as its own report would be (--lot DIR/lot.pdf)
+run --skip-lines 1 --criteria "$criteria/example-stability.toml" --lot reports/lot.pdf \
+  --report reports "${devices[@]}"
+expect_eq "a lot table on the lot's report: status" "$status" 1
+[[ "$err" == *"the lot's report reports/lot.pdf would replace the lot table reports/lot.pdf"* ]] ||
+  fail "lot table refusal: $err"
+# the lot's JSON line names its report
+run --skip-lines 1 --json --criteria "$criteria/example-stability.toml" --lot lot/lot.csv \
+  --report reports "${devices[@]}"
+expect_eq "lot JSON report" "$(tail -n 1 out.txt | python3 -c 'import json, sys; print(json.load(sys.stdin)["report"])')" \
+  "reports/lot.pdf"
+
 # a lot's report that would be the report of one of its devices
 cp specimen-A1.csv lot/lot.csv
 mkdir other
