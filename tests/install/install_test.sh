@@ -29,6 +29,10 @@ done >>"$data/run.csv"
   >/dev/null || fail "hystrel-cli --charts --report"
 [ -s "$data/run-load-disp.svg" ] || fail "the installed tool wrote no charts"
 [ -s "$data/run.pdf" ] || fail "the installed tool wrote no report"
+# the information file to start from, which the installed tool reads
+"$prefix/bin/hystrel-cli" --skip-lines 1 --report "$data" \
+  --report-info "$prefix/share/hystrel/report-info.toml" "$data/run.csv" >/dev/null ||
+  fail "hystrel-cli --report-info share/hystrel/report-info.toml"
 # the criteria files, and the installed tool reads each of them
 for name in ntc2018-linear-devices ntc2018-nonlinear-devices ntc2018-viscous-dampers \
             example-stability; do
