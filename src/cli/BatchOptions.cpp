@@ -194,7 +194,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, std::ostre
           ->type_name("DIR");
   app.add_option_function<std::string>(
          "--report-info",
-         [&options](const std::string& path) { options.ReportInformation = ReadReportInfo(path); },
+         [&options](const std::string& path) {
+           options.ReportInformation = ReadReportInfo(path);
+           options.ReportInfoPath = path;
+         },
          "The laboratory, report number, customer, item, method, dates and signatories that "
          "the reports give, as a TOML file (see the man page); fields it leaves out stay blank")
       ->check(CLI::Validator(

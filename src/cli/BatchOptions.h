@@ -22,6 +22,7 @@ struct BatchOptions {
   std::string ChartsFolder;  // where the charts of each file go as PNG and SVG; empty: none
   std::string ReportFolder;  // where the test report of each file goes as PDF; empty: none
   ReportInfo ReportInformation;  // what the reports say of the test (--report-info)
+  std::string ReportInfoPath;    // the file it was read from; empty: none
   Paper ReportPaper = Paper::A4;
   bool ReportSplit = false;  // with --lot: the lot's report holds the lot only, not each device's
   std::vector<std::string> Files;

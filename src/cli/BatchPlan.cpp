@@ -8,6 +8,7 @@
 #include "LotRun.h"
 #include "analysis/CycleTable.h"
 #include "analysis/LevelTable.h"
+#include "analysis/OurOutputs.h"
 #include "charts/ChartNames.h"
 #include "files/FileIdentity.h"
 #include "files/OutputPath.h"
@@ -55,6 +56,23 @@ std::string OtherDataMessage(const PlannedOutput& output, const std::string& dat
          dataFile +
          " was not changed. Rename one of the two, remove the link that joins their names, or "
          "analyse them apart.";
+}
+
+std::string ReadFileMessage(const PlannedOutput& output, const std::string& read) {
+  return std::string("The ") + OutputKindName(output.Kind) + " " + output.Path +
+         " of this data file would replace " + read +
+         ", which this batch reads, so this file was not analysed and nothing was written for "
+         "it; " +
+         read +
+         " was not changed. Remove the link that joins the two names, or name another "
+         "folder.";
+}
+
+std::string ForeignReportMessage(const PlannedOutput& output) {
+  return "The report " + output.Path +
+         " of this data file would replace a file of that name that Hystrel did not write, so "
+         "this file was not analysed and nothing was written for it; that file was not changed. "
+         "Move it, or give --report another folder.";
 }
 
 }  // namespace
@@ -174,6 +192,32 @@ BatchPlan PlanBatch(const BatchOptions& options) {
     if (plan.Files[k].Action != FileAction::Analyse) continue;
     for (std::size_t o = 0; o < outputs[k].size(); ++o) {
       if (identities[k][o]) claimed.emplace(*identities[k][o], std::pair{k, o});
+    }
+  }
+
+  // Outputs that land on a file the batch reads (the criteria or the report
+  // information), and reports that would replace a file that is no report
+  // of ours: a signed scan beside its data file, say, under --report .
+  std::vector<std::pair<FileIdentity, std::string>> read;
+  for (const std::string& path :
+       {options.Criteria ? options.Criteria->Path : std::string(), options.ReportInfoPath}) {
+    if (path.empty()) continue;
+    if (auto identity = IdentityOf(path)) read.emplace_back(*identity, path);
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t o = 0; o < outputs[k].size(); ++o) {
+      if (plan.Files[k].Action != FileAction::Analyse || !identities[k][o]) continue;
+      const PlannedOutput& output = outputs[k][o];
+      for (const auto& [identity, path] : read) {
+        if (identity == *identities[k][o])
+          plan.Files[k] = {FileAction::Refuse, ReadFileMessage(output, path)};
+      }
+      // (a name in a folder: no file there yet)
+      const bool exists = identities[k][o]->Name.empty();
+      if (plan.Files[k].Action == FileAction::Analyse && output.Kind == OutputKind::Report &&
+          exists && !IsOurOutput(OutputKind::Report, output.Path)) {
+        plan.Files[k] = {FileAction::Refuse, ForeignReportMessage(output)};
+      }
     }
   }
 

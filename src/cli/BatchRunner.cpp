@@ -314,8 +314,9 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
   // files analysed at once share the cores, unless --threads says otherwise
   BatchOptions shared = options;
   if (shared.Settings.Threads == 0) shared.Settings.Threads = std::max(1u, cores / jobs);
-  // the criteria file is kept from every output as the data files are
-  std::vector<KeptFile> kept = KeptCriteriaFile(options);
+  // the criteria and information files are kept from every output as the
+  // data files are
+  std::vector<KeptFile> kept = KeptOptionFiles(options);
   if (plan.DataFiles) kept.insert(kept.begin(), plan.DataFiles->begin(), plan.DataFiles->end());
   shared.Settings.KeptDataFiles = std::make_shared<const std::vector<KeptFile>>(kept);
   std::vector<std::optional<RunJudgement>> judged(fileCount);

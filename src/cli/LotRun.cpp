@@ -29,10 +29,13 @@ bool IsOurBatchOutput(OutputKind kind, const std::string& path) {
   }
 }
 
-std::vector<KeptFile> KeptCriteriaFile(const BatchOptions& options) {
+std::vector<KeptFile> KeptOptionFiles(const BatchOptions& options) {
   std::vector<KeptFile> kept;
   if (options.Criteria) {
     if (auto file = KeptFileAt(options.Criteria->Path)) kept.push_back(std::move(*file));
+  }
+  if (!options.ReportInfoPath.empty()) {
+    if (auto file = KeptFileAt(options.ReportInfoPath)) kept.push_back(std::move(*file));
   }
   return kept;
 }
@@ -99,7 +102,7 @@ int FinishLot(const BatchOptions& options, const std::vector<DeviceRecord>& devi
 
 int RunLotFromJson(const BatchOptions& options, std::ostream& out, std::ostream& err) {
   // the lot table must not land on what it is judged from
-  std::vector<KeptFile> kept = KeptCriteriaFile(options);
+  std::vector<KeptFile> kept = KeptOptionFiles(options);
   const std::optional<FileIdentity> lot = IdentityOf(options.LotPath);
   for (const std::string& path : options.Files) {
     if (lot && IdentityOf(path) == lot) {

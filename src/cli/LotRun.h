@@ -45,7 +45,8 @@ int FinishLot(const BatchOptions& options, const std::vector<DeviceRecord>& devi
 // what the lot needs.
 int RunLotFromJson(const BatchOptions& options, std::ostream& out, std::ostream& err);
 
-// The criteria file, to be kept from the lot table and every other output.
-std::vector<KeptFile> KeptCriteriaFile(const BatchOptions& options);
+// The files that the options name to be read (the criteria file, the report
+// information file), to be kept from the lot table and every other output.
+std::vector<KeptFile> KeptOptionFiles(const BatchOptions& options);
 
 }  // namespace hystrel

@@ -110,6 +110,10 @@ FileDigest DigestOf(const std::string& path, const FileState& analysed) {
   return {after, sha.Hex()};
 }
 
+void ConfirmUnchanged(const std::string& path, const FileState& digested) {
+  if (StateOf(path) != digested) Changed(path);
+}
+
 std::string Sha256Hex(std::string_view bytes) {
   Sha256 sha;
   sha.Add(bytes.data(), bytes.size());

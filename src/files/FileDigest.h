@@ -44,6 +44,12 @@ class FileChanged : public std::runtime_error {
 // cannot be opened or read gives a RuntimeError with its number.
 FileDigest DigestOf(const std::string& path, const FileState& analysed);
 
+// Throws FileChanged when the file at `path` is no longer in the state
+// `digested` that its digest was taken in. A digest taken beside the run may
+// end before the run has read the whole file, so the batch tool confirms it
+// once the run is done: a file written meanwhile gives no report.
+void ConfirmUnchanged(const std::string& path, const FileState& digested);
+
 // The SHA-256 of some bytes, as DigestOf writes it.
 std::string Sha256Hex(std::string_view bytes);
 

@@ -1,16 +1,19 @@
 #include "signoff/ReportInfo.h"
 
 #include <toml++/toml.h>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string_view>
+
+#include "files/DataFile.h"
+#include "files/RuntimeError.h"
 
 namespace hystrel {
 namespace {
 
 constexpr const char* kSignatureTable = "signature";
+constexpr std::uint64_t kMaxInfoBytes = std::uint64_t{1} << 20;
 
 std::string Where(const std::string& name, const toml::source_region& source) {
   return name + ":" + std::to_string(source.begin.line) + ":" +
@@ -178,12 +181,22 @@ ReportInfo ParseReportInfo(const std::string& text, const std::string& name) {
 }
 
 ReportInfo ReadReportInfo(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ReportInfoError(path + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ReportInfoError(path + ": cannot be read");
-  return ParseReportInfo(text.str(), path);
+  // read as a data file is: a folder, a FIFO or a device is no information
+  // file, and nothing a title block can hold takes a megabyte
+  std::string text;
+  try {
+    const DataFile file(path);
+    if (file.Size() > kMaxInfoBytes) {
+      throw ReportInfoError(path + ": " + std::to_string(file.Size()) +
+                            " bytes is too long for a report information file (at most a "
+                            "megabyte)");
+    }
+    text.resize(static_cast<std::size_t>(file.Size()));
+    file.ReadAt(0, text.data(), text.size());
+  } catch (const RuntimeError& error) {
+    throw ReportInfoError(path + ": cannot be read (" + error.what() + ")");
+  }
+  return ParseReportInfo(text, path);
 }
 
 std::string ReportInfoToml(const ReportInfo& info) {

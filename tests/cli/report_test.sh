@@ -233,4 +233,22 @@ expect_eq "a lot report on a device's: status" "$status" 1
 [[ "$err" == *"the lot's report reports/lot.pdf would be the report of lot/lot.csv"* ]] ||
   fail "lot report refusal: $err"
 
+echo "== a report never replaces a file that Hystrel did not write, nor one the batch reads"
+mkdir own
+cp specimen-A1.csv own/run1.csv
+printf '%%PDF-1.4 a signed scan\n' >own/run1.pdf
+run --skip-lines 1 --report own own/run1.csv
+expect_eq "a foreign PDF: status" "$status" 1
+[[ "$err" == *"The report own/run1.pdf of this data file would replace a file of that name that Hystrel did not write"* ]] ||
+  fail "foreign PDF message: $err"
+expect_eq "the scan is kept" "$(cat own/run1.pdf)" "%PDF-1.4 a signed scan"
+[ -e own/run1.pda ] && fail "the file was analysed"
+rm own/run1.pdf
+cp good.toml own/info.toml
+ln -s info.toml own/run1.pdf
+run --skip-lines 1 --report own --report-info own/info.toml own/run1.csv
+expect_eq "a report on the information file: status" "$status" 1
+[[ "$err" == *"would replace own/info.toml, which this batch reads"* ]] || fail "information file message: $err"
+cmp -s good.toml own/info.toml || fail "the information file was changed"
+
 finish_checks

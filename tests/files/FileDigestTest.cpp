@@ -59,6 +59,20 @@ TEST(DigestOf, RefusesAFileThatChangedSinceTheRunReadIt) {
   EXPECT_THROW(DigestOf(path, analysed), FileChanged);
 }
 
+TEST(DigestOf, ADigestIsConfirmedOnlyWhileTheFileStaysAsItWasDigested) {
+  testing::TempDir dir;
+  const std::string path = dir.Write("run1.csv", "0,1,2,3,4\n");
+  const FileDigest digest = DigestOf(path, *StateOf(path));
+  EXPECT_NO_THROW(ConfirmUnchanged(path, digest.State));
+  // written after the digest ended, as a run may still be reading it
+  testing::TempDir::WriteAt(path, "9,1,2,3,4\n");
+  const utimbuf later{digest.State.ModifiedSeconds + 1, digest.State.ModifiedSeconds + 1};
+  ASSERT_EQ(::utime(path.c_str(), &later), 0);
+  EXPECT_THROW(ConfirmUnchanged(path, digest.State), FileChanged);
+  std::filesystem::remove(path);
+  EXPECT_THROW(ConfirmUnchanged(path, digest.State), FileChanged);
+}
+
 TEST(DigestOf, AMissingFileIsFileNotFound) {
   testing::TempDir dir;
   try {

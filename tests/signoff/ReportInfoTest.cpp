@@ -107,11 +107,29 @@ TEST(ReportInfoToml, ReadsBackAsItWasWritten) {
   EXPECT_EQ(ParseReportInfo(text, "written.toml"), info);
 }
 
-TEST(ReadReportInfo, AFileThatCannotBeReadIsNamed) {
+TEST(ReadReportInfo, OnlyARegularFileOfAtMostAMegabyteIsRead) {
   testing::TempDir dir;
-  EXPECT_THROW(ReadReportInfo(dir.File("missing.toml")), ReportInfoError);
   const std::string path = dir.Write("info.toml", "[test]\noperator = \"A. Tester\"\n");
   EXPECT_EQ(ReadReportInfo(path).Operator, "A. Tester");
+  // a folder read as a stream gives an empty text: a title block left blank
+  const std::string huge =
+      dir.Write("huge.toml", "[test]\nmethod = \"" + std::string(1 << 20, 'x') + "\"\n");
+  const struct {
+    std::string path;
+    std::string message;
+  } refused[] = {
+      {dir.File("missing.toml"), dir.File("missing.toml") + ": cannot be read ("},
+      {dir.Path().string(), dir.Path().string() + ": cannot be read ("},
+      {huge, huge + ": 1048595 bytes is too long for a report information file"},
+  };
+  for (const auto& c : refused) {
+    try {
+      ReadReportInfo(c.path);
+      ADD_FAILURE() << c.path << " was read";
+    } catch (const ReportInfoError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
+    }
+  }
 }
 
 }  // namespace

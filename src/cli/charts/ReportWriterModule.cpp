@@ -89,6 +89,8 @@ class ReportWriter final : public RunReportWriter {
     }
     try {
       source.Data = digest_.get();
+      // (the digest may have ended while the run still read the file)
+      ConfirmUnchanged(outcome.InputPath, source.Data.State);
     } catch (const FileChanged& changed) {
       return reportPath + ": " + changed.what();
     } catch (const RuntimeError& error) {
