@@ -32,10 +32,40 @@ std::string Local(const QString& path) {
 bool WriteReport(QWidget* parent, const ReportedRun& run, const ReportDialog& dialog) {
   const QString title = QString::fromLatin1(kProgramTitle);
   const std::string& dataPath = run.Outcome->InputPath;
+  // neither the information nor the report is ever written over the data
+  // or the criteria file
   std::vector<KeptFile> kept;
-  if (auto data = KeptFileAt(dataPath)) kept.push_back(std::move(*data));
+  for (const std::string& path :
+       {dataPath, run.Criteria != nullptr ? run.Criteria->Path : std::string()}) {
+    if (auto file = path.empty() ? std::nullopt : KeptFileAt(path))
+      kept.push_back(std::move(*file));
+  }
   const ReportInfo info = dialog.Info();
+  const QString reportPath = dialog.ReportPath();
   if (!dialog.InfoPath().isEmpty()) {
+    const auto infoFile = IdentityOf(Local(dialog.InfoPath()));
+    if (infoFile && infoFile == IdentityOf(Local(reportPath))) {
+      ShowExclamation(parent,
+                      QStringLiteral("The information file and the report are both %1. Give "
+                                     "them names of their own.")
+                          .arg(Native(reportPath)),
+                      title);
+      return false;
+    }
+    // only an information file is replaced by one
+    if (QFileInfo::exists(dialog.InfoPath())) {
+      try {
+        ReadReportInfo(Local(dialog.InfoPath()));
+      } catch (const ReportInfoError& refusal) {
+        ShowExclamation(parent,
+                        QStringLiteral("%1 is not a report information file, so it was left as "
+                                       "it is and the report was not written. Name another "
+                                       "information file, or leave its box empty to save none.")
+                            .arg(Native(dialog.InfoPath())),
+                        title, QString::fromStdString(refusal.what()));
+        return false;
+      }
+    }
     try {
       ReplaceFileContent(Local(dialog.InfoPath()), ReportInfoToml(info), kept);
     } catch (const RuntimeError& error) {
@@ -47,7 +77,6 @@ bool WriteReport(QWidget* parent, const ReportedRun& run, const ReportDialog& di
       return false;
     }
   }
-  const QString reportPath = dialog.ReportPath();
   if (QFileInfo::exists(reportPath) &&
       QMessageBox::question(
           parent, title,
@@ -107,21 +136,31 @@ void ExportRunReport(QWidget* parent, const ReportedRun& run, QString& infoPath)
       folder.filePath(QString::fromStdString(ChartFileStem(run.Outcome->InputPath)) + ".pdf");
   const QString proposedInfo =
       infoPath.isEmpty() ? folder.filePath(QString::fromLatin1(kReportInfoName)) : infoPath;
-  ReportDialog dialog(parent, reportPath, proposedInfo);
+  // a file of that name that is no information file (a template of the
+  // lab's with a typo, say) is not proposed, so that it is not written over
+  std::optional<ReportInfo> loaded;
+  QString startInfo = proposedInfo;
   if (QFileInfo::exists(proposedInfo)) {
-    QString error;
-    if (!dialog.LoadInfo(proposedInfo, error)) {
+    try {
+      loaded = ReadReportInfo(Local(proposedInfo));
+    } catch (const ReportInfoError& refusal) {
+      startInfo.clear();
       ShowExclamation(parent,
-                      QStringLiteral("%1 is not a report information file; the fields start "
-                                     "empty.")
+                      QStringLiteral("%1 is not a report information file, so the fields start "
+                                     "empty and the file is left as it is.")
                           .arg(Native(proposedInfo)),
-                      QString::fromLatin1(kProgramTitle), error);
+                      QString::fromLatin1(kProgramTitle), QString::fromStdString(refusal.what()));
     }
   }
+  ReportDialog dialog(parent, reportPath, startInfo);
+  if (loaded) dialog.SetInfo(*loaded);
   // asked again after a failure, with what was typed
   while (dialog.exec() == QDialog::Accepted) {
-    if (!dialog.InfoPath().isEmpty()) infoPath = dialog.InfoPath();
-    if (WriteReport(parent, run, dialog)) return;
+    if (WriteReport(parent, run, dialog)) {
+      // (one that was refused is not proposed again)
+      if (!dialog.InfoPath().isEmpty()) infoPath = dialog.InfoPath();
+      return;
+    }
   }
 }
 

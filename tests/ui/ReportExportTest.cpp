@@ -165,5 +165,54 @@ TEST_F(ReportExportTest, ADataFileChangedSinceTheRunGivesNoReport) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("report-info.toml")));  // none was asked for
 }
 
+TEST_F(ReportExportTest, NoFileButAnInformationFileIsWrittenOverByTheInformation) {
+  const std::string pdf = dir.File("cycles.pdf");
+  // a lab's template beside the data, with a typo that makes it no
+  // information file: said at once, and not proposed
+  const std::string beside = dir.Write("report-info.toml", "[laboratory]\nadress = \"Hall\"\n");
+  {
+    auto proposed = std::make_shared<QString>(QStringLiteral("?"));
+    const WriteOnce write([proposed](QWidget& dialog) {
+      *proposed = dialog.findChild<QLineEdit*>(QStringLiteral("infoPath"))->text();
+    });
+    MessageCatcher message;
+    action->trigger();
+    ASSERT_TRUE(write.Seen() && message.Seen());
+    EXPECT_TRUE(
+        message.text->contains(QLatin1String("so the fields start empty and the file is "
+                                             "left as it is")))
+        << message.text->toStdString();
+    EXPECT_TRUE(proposed->isEmpty()) << proposed->toStdString();
+    EXPECT_TRUE(std::filesystem::exists(pdf));  // the report, without saving the information
+    EXPECT_EQ(ReadFile(beside), "[laboratory]\nadress = \"Hall\"\n");
+  }
+  // an information file typed over a file of another kind, or over the report
+  std::filesystem::remove(beside);
+  const std::string other = dir.Write("notes.txt", "specimen cracked at cycle 3\n");
+  const struct {
+    const char* what;
+    std::string infoPath;
+    const char* message;
+  } refused[] = {
+      {"a file that is no information file", other,
+       "is not a report information file, so it was left as it is"},
+      {"the report's own name", pdf, "The information file and the report are both"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(pdf);
+    const WriteOnce write([&c](QWidget& dialog) {
+      dialog.findChild<QLineEdit*>(QStringLiteral("infoPath"))
+          ->setText(QString::fromStdString(c.infoPath));
+    });
+    MessageCatcher message;
+    action->trigger();
+    ASSERT_TRUE(write.Seen() && message.Seen());
+    EXPECT_TRUE(message.text->contains(QLatin1String(c.message))) << message.text->toStdString();
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(ReadFile(other), "specimen cracked at cycle 3\n");
+  }
+}
+
 }  // namespace
 }  // namespace hystrel::ui
