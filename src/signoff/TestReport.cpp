@@ -8,6 +8,7 @@
 #include "analysis/LoopQuantities.h"
 #include "common/FieldDelimiterNames.h"
 #include "common/NumberText.h"
+#include "common/PrintableText.h"
 #include "common/UnitText.h"
 
 namespace hystrel {
@@ -87,8 +88,8 @@ ReportSection DataSection(const ReportSource& source) {
   const UnitLabels& units = settings.Units;
   const FileState& state = source.Data.State;
   ReportFields data{{
-      {"Data file", FileName(outcome.InputPath)},
-      {"Path", outcome.InputPath},
+      {"Data file", ShellQuoted(FileName(outcome.InputPath))},
+      {"Path", ShellQuoted(outcome.InputPath)},
       {"Size", std::to_string(state.Size) + " bytes"},
       {"Last modified", LocalDateTime(state.ModifiedSeconds)},
       {"SHA-256", source.Data.Sha256},
@@ -460,7 +461,7 @@ ReportSection LotSection(const CriteriaSet& criteria, const LotResult& lot) {
   ReportSection section{"The lot",
                         false,
                         false,
-                        {ReportFields{{{"Criteria file", criteria.Path},
+                        {ReportFields{{{"Criteria file", ShellQuoted(criteria.Path)},
                                        {"Title", cited(criteria.Title)},
                                        {"Standard cited", cited(criteria.Standard)},
                                        {"Decision rule", cited(criteria.DecisionRule)},
@@ -485,7 +486,7 @@ ReportSection LotSection(const CriteriaSet& criteria, const LotResult& lot) {
     table.Headings = {"device", "value", "deviation\n[%]", "verdict", "its criteria", "reason"};
     table.TextColumns = {true, false, false, true, true, true};
     for (const DeviceJudgement& device : judged.Devices) {
-      table.Rows.push_back({device.Input, ShownText(device.Value),
+      table.Rows.push_back({ShellQuoted(device.Input), ShownText(device.Value),
                             device.Deviation ? ShownText(*device.Deviation * 100.0) : "",
                             VerdictName(device.Result),
                             device.Criteria ? VerdictName(*device.Criteria) : "", device.Reason});
@@ -518,7 +519,7 @@ ReportSection CriteriaSection(const CriteriaSet& criteria, const RunJudgement& j
   ReportSection section{"Acceptance criteria",
                         true,
                         false,
-                        {ReportFields{{{"Criteria file", criteria.Path},
+                        {ReportFields{{{"Criteria file", ShellQuoted(criteria.Path)},
                                        {"Title", cited(criteria.Title)},
                                        {"Standard cited", cited(criteria.Standard)},
                                        {"Decision rule", cited(criteria.DecisionRule)},
@@ -563,13 +564,15 @@ TestReport MakeLotReport(const ReportInfo& info, const std::string& today,
   report.IssueDate = info.IssueDate.empty() ? today : info.IssueDate;
   report.Sections.push_back(TitleSection(info, report.IssueDate));
   report.Sections.push_back(LotSection(criteria, lot));
+  std::size_t reported = 0;  // the devices' charts are kept in this order
   for (std::size_t k = 0; k < devices.size(); ++k) {
+    if (devices[k] == nullptr) continue;
     const TestReport& device = *devices[k];
     // the device's own sections but its title block, its charts its own
     bool first = true;
     for (std::size_t s = 1; s < device.Sections.size(); ++s) {
       ReportSection section = device.Sections[s];
-      section.Device = k;
+      section.Device = reported;
       if (first) {
         section.NewPage = true;
         section.Title = "Device " + std::to_string(k + 1) + " of " +
@@ -578,6 +581,7 @@ TestReport MakeLotReport(const ReportInfo& info, const std::string& today,
       }
       report.Sections.push_back(std::move(section));
     }
+    ++reported;
   }
   report.Signatures = info.Signatories;
   if (report.Signatures.empty()) report.Signatures.push_back({"Authorised by", ""});

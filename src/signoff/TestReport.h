@@ -62,7 +62,7 @@ struct ReportSection {
   bool NewPage = false;
   bool Landscape = false;  // its tables are too wide for a portrait page
   std::vector<ReportBlock> Blocks;
-  std::size_t Device = 0;  // whose charts it shows: the device's number in a lot, from 0
+  std::size_t Device = 0;  // whose charts it shows: from 0, among a lot's devices with a report
 };
 
 struct TestReport {
@@ -116,7 +116,8 @@ inline constexpr std::size_t kMostListedCycles = 1000;
 // verdict), then each device's report as its own report gives it, but for
 // its title block, each beginning on a page of its own, and at the end one
 // block of signatures. `devices` are the devices' reports, in the order of
-// the lot; a device whose run failed has none, and the lot says why.
+// the lot and numbered as it numbers them; a device whose run failed has
+// none (nullptr), and the lot says why.
 TestReport MakeLotReport(const ReportInfo& info, const std::string& today,
                          const CriteriaSet& criteria, const LotResult& lot,
                          const std::vector<const TestReport*>& devices);

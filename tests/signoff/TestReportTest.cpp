@@ -248,32 +248,37 @@ mean = 0.05
   DeviceRecord one = DeviceRecordOf(first.Outcome, *reading.Criteria);
   DeviceRecord two = DeviceRecordOf(second.Outcome, *reading.Criteria);
   one.Input = "D1.csv";
-  two.Input = "D2.csv";
-  const LotResult lot = JudgeLot(*reading.Criteria, {one, two});
+  two.Input = "D3.csv";
+  // a device between them whose run failed: it has no report, and the
+  // devices keep the lot's numbers
+  DeviceRecord failed;
+  failed.Input = "D2.csv";
+  failed.Failure = "the file cannot be read";
+  const LotResult lot = JudgeLot(*reading.Criteria, {one, failed, two});
   ReportInfo info;
   info.ReportNumber = "LOT-1";
-  const TestReport report =
-      MakeLotReport(info, "2026-12-15", *reading.Criteria, lot, {&first.Report, &second.Report});
+  const TestReport report = MakeLotReport(info, "2026-12-15", *reading.Criteria, lot,
+                                          {&first.Report, nullptr, &second.Report});
   EXPECT_EQ(report.Number, "LOT-1");
   ASSERT_GE(report.Sections.size(), 2u);
   EXPECT_EQ(report.Sections[1].Title, "The lot");
   // each device's sections but its title block, numbered, its charts its own
   const std::size_t perDevice = first.Report.Sections.size() - 1;
   ASSERT_EQ(report.Sections.size(), 2 + 2 * perDevice);
-  for (std::size_t device = 0; device < 2; ++device) {
-    const ReportSection& opening = report.Sections[2 + device * perDevice];
-    EXPECT_EQ(opening.Title,
-              "Device " + std::to_string(device + 1) + " of 2: Data and how it was read");
+  for (const auto& [reported, number] : {std::pair{0u, "1"}, std::pair{1u, "3"}}) {
+    const ReportSection& opening = report.Sections[2 + reported * perDevice];
+    EXPECT_EQ(opening.Title, std::string("Device ") + number + " of 3: Data and how it was read");
     EXPECT_TRUE(opening.NewPage);
     for (std::size_t s = 0; s < perDevice; ++s) {
-      EXPECT_EQ(report.Sections[2 + device * perDevice + s].Device, device);
+      EXPECT_EQ(report.Sections[2 + reported * perDevice + s].Device, reported);
     }
   }
   // the lot's table: each device, then the mean and the spread
   const auto& table = std::get<ReportTable>(report.Sections[1].Blocks.back());
-  ASSERT_EQ(table.Rows.size(), 2u + 5u);
+  ASSERT_EQ(table.Rows.size(), 3u + 5u);
   EXPECT_EQ(table.Rows[0][0], "D1.csv");
-  EXPECT_EQ(table.Rows[2][0], "mean");
+  EXPECT_EQ(table.Rows[1][0], "D2.csv");
+  EXPECT_EQ(table.Rows[3][0], "mean");
   EXPECT_EQ(table.SummaryRows, 5u);
 }
 

@@ -32,13 +32,19 @@ class LotReport final : public RunLotReport {
   std::string Write(const std::string& path, const std::vector<std::string>& files,
                     const CriteriaSet& criteria, const LotResult& lot,
                     const std::vector<KeptFile>& kept) override {
+    // the devices as the lot lists them, numbered as it does; one whose run
+    // failed has no report
+    std::vector<std::string> inputs = files;
+    if (!lot.Lots.empty()) {
+      inputs.clear();
+      for (const DeviceJudgement& device : lot.Lots.front().Devices) inputs.push_back(device.Input);
+    }
     std::vector<const TestReport*> reports;
     std::vector<const ReportCharts*> charts;
-    for (const std::string& file : files) {
-      const auto found = devices_.find(file);
-      if (found == devices_.end()) continue;
-      reports.push_back(&found->second.Report);
-      charts.push_back(found->second.Charts.get());
+    for (const std::string& input : inputs) {
+      const auto found = devices_.find(input);
+      reports.push_back(found == devices_.end() ? nullptr : &found->second.Report);
+      if (found != devices_.end()) charts.push_back(found->second.Charts.get());
     }
     QByteArray pdf;
     {
