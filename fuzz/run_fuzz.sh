@@ -3,10 +3,10 @@
 #
 #   fuzz/run_fuzz.sh TARGET SECONDS [extra libFuzzer arguments]
 #
-# TARGET is reader_fuzzer or run_fuzzer. SECONDS 0 runs every seed and saved
-# reproducer once and stops (a regression check). The corpus grows in
-# $HYSTREL_FUZZ_WORK_DIR/TARGET (default /tmp/hystrel-fuzz/TARGET) and is
-# kept from run to run; crashes, leaks, timeouts and running out of memory
+# TARGET is reader_fuzzer, run_fuzzer or signoff_fuzzer. SECONDS 0 runs
+# every seed and saved reproducer once and stops (a regression check). The
+# corpus grows in $HYSTREL_FUZZ_WORK_DIR/TARGET (default
+# /tmp/hystrel-fuzz/TARGET) and is kept from run to run; crashes, leaks, timeouts and running out of memory
 # are saved in fuzz/findings/TARGET/ ($HYSTREL_FUZZ_FINDINGS_DIR/TARGET). The
 # build goes to $HYSTREL_FUZZ_BUILD_DIR (default: build-fuzz beside the
 # repository), configured with $CXX (default clang++); its output is shown
@@ -14,7 +14,7 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 reader_fuzzer|run_fuzzer SECONDS [libFuzzer arguments]" >&2
+  echo "usage: $0 reader_fuzzer|run_fuzzer|signoff_fuzzer SECONDS [libFuzzer arguments]" >&2
   exit 2
 }
 
@@ -38,7 +38,7 @@ main() {
   [[ $# -ge 2 ]] || usage
   local target=$1 seconds=$2
   shift 2
-  case $target in reader_fuzzer | run_fuzzer) ;; *) usage ;; esac
+  case $target in reader_fuzzer | run_fuzzer | signoff_fuzzer) ;; *) usage ;; esac
   [[ $seconds =~ ^[0-9]+$ ]] || usage
 
   local fuzz_dir repo
@@ -59,21 +59,31 @@ main() {
     return 1
   fi
 
-  # The seeds are data files without settings: each is offered with a few
-  # settings bytes in front (see FuzzInput.h): columns 1, 4, 5 skipping one
-  # line or none, columns 1, 2, 3, and a time coefficient of 0.05 with the
-  # multi-byte file name.
-  local seeds=$work/seeds file name k
+  # The data file targets' seeds are data files without settings: each is
+  # offered with a few settings bytes in front (see FuzzInput.h): columns 1,
+  # 4, 5 skipping one line or none, columns 1, 2, 3, and a time coefficient of
+  # 0.05 with the multi-byte file name. The sign-off target reads the whole
+  # input as a TOML file: its seeds are the criteria and report information
+  # files as they are.
+  local seeds=$work/seeds file name k dict=$fuzz_dir/csv.dict
   rm -rf "$seeds"
   mkdir -p "$seeds"
-  local headers=('\x10\x43\x00\x00' '\x00\x43\x00\x00' '\x00\x21\x00\x00' '\x10\x43\x05\x10')
-  for file in "$fuzz_dir"/seeds/* "$repo"/tests/cli/fixtures/*.csv "$repo"/examples/*.csv; do
-    [[ -f $file ]] || continue
-    name=$(basename "$file")
-    for k in "${!headers[@]}"; do
-      { printf "${headers[$k]}"; head -c 65532 "$file"; } >"$seeds/$name.$k"
+  if [[ $target == signoff_fuzzer ]]; then
+    dict=$fuzz_dir/toml.dict
+    for file in "$fuzz_dir"/seeds-toml/* "$repo"/criteria/*.toml "$repo"/examples/*.toml; do
+      [[ -f $file ]] || continue
+      head -c 65536 "$file" >"$seeds/$(basename "$file")"
     done
-  done
+  else
+    local headers=('\x10\x43\x00\x00' '\x00\x43\x00\x00' '\x00\x21\x00\x00' '\x10\x43\x05\x10')
+    for file in "$fuzz_dir"/seeds/* "$repo"/tests/cli/fixtures/*.csv "$repo"/examples/*.csv; do
+      [[ -f $file ]] || continue
+      name=$(basename "$file")
+      for k in "${!headers[@]}"; do
+        { printf "${headers[$k]}"; head -c 65532 "$file"; } >"$seeds/$name.$k"
+      done
+    done
+  fi
 
   # The run fuzzer's data and result files go into a private folder. A result
   # file is flushed to the disk twice a run: in memory (/dev/shm) that costs
@@ -91,7 +101,7 @@ main() {
   local log
   log=$work/log-$(date +%Y%m%d-%H%M%S).txt
   local args=(-max_len=65536 -timeout=25 -rss_limit_mb=2560 -print_final_stats=1
-              -artifact_prefix="$findings/" -dict="$fuzz_dir/csv.dict")
+              -artifact_prefix="$findings/" -dict="$dict")
   if [[ $seconds -eq 0 ]]; then
     args+=(-runs=0)
   else
