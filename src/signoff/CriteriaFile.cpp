@@ -1,6 +1,5 @@
 #include "signoff/CriteriaFile.h"
 
-#include <toml++/toml.h>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -8,6 +7,7 @@
 #include "common/NumberText.h"
 #include "files/DataFile.h"
 #include "files/RuntimeError.h"
+#include "signoff/Toml.h"
 
 namespace hystrel {
 namespace {

@@ -1,6 +1,5 @@
 #include "signoff/ReportInfo.h"
 
-#include <toml++/toml.h>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -8,6 +7,7 @@
 
 #include "files/DataFile.h"
 #include "files/RuntimeError.h"
+#include "signoff/Toml.h"
 
 namespace hystrel {
 namespace {

@@ -167,6 +167,13 @@ TEST(ReadCriteria, AFileThatCannotBeUsedSaysWhereAndWhy) {
        "control characters other than TAB (U+0009) are explicitly prohibited"},
       {"[[criterion]]\nname = k\n",
        "c.toml:2:8: not a TOML file: Error while parsing value: could not determine value type"},
+      // text that led the parser into an abort or undefined behaviour
+      {"[\n",
+       "c.toml:1:2: not a TOML file: Error while parsing key: expected bare key starting "
+       "character or string delimiter, saw '\\n'"},
+      {"[[[1]]]\n",
+       "c.toml:1:3: not a TOML file: Error while parsing key: expected bare key starting "
+       "character or string delimiter, saw '['"},
       // keys
       {"titel = \"x\"\n",
        "c.toml:1:1: unknown key \"titel\"; a criteria file holds title, "

@@ -75,6 +75,8 @@ TEST(ParseReportInfo, RefusesWhatWouldLeaveAFieldBlankUnnoticed) {
       {"[signature]\nname = \"x\"\n", "info.toml:1:1: signatures are written [[signature]]"},
       {"[[signature]]\nrank = \"x\"\n", "info.toml:2:1: unknown key 'rank' in [[signature]]"},
       {"[report]\nnumber = \"R-1\n", "info.toml:2:"},  // not TOML: where the parser stopped
+      // text that led the parser into an abort or undefined behaviour
+      {"[\n", "info.toml:1:2: Error while parsing key"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
