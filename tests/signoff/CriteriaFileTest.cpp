@@ -174,6 +174,9 @@ TEST(ReadCriteria, AFileThatCannotBeUsedSaysWhereAndWhy) {
       {"[[[1]]]\n",
        "c.toml:1:3: not a TOML file: Error while parsing key: expected bare key starting "
        "character or string delimiter, saw '['"},
+      {"title = \"x\" \u00e9\n",
+       "c.toml:1:13: not a TOML file: Error while parsing key-value pair: expected a comment or "
+       "whitespace, saw '\u00e9'"},
       // keys
       {"titel = \"x\"\n",
        "c.toml:1:1: unknown key \"titel\"; a criteria file holds title, "

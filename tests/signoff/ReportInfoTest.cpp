@@ -77,6 +77,7 @@ TEST(ParseReportInfo, RefusesWhatWouldLeaveAFieldBlankUnnoticed) {
       {"[report]\nnumber = \"R-1\n", "info.toml:2:"},  // not TOML: where the parser stopped
       // text that led the parser into an abort or undefined behaviour
       {"[\n", "info.toml:1:2: Error while parsing key"},
+      {"[report]\nnumber = \"R\" \u00e9\n", "info.toml:2:14: Error while parsing key-value pair"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
