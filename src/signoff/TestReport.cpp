@@ -385,6 +385,16 @@ std::string Comparison(const CycleCriterion& criterion) {
   return bounds;
 }
 
+// A cycle range in a sentence: "all cycles", "cycles 2 to the last",
+// "cycles 1 to 5", "cycle 3", "the last cycle".
+std::string CyclesInWords(const CycleRange& range) {
+  if (range.OnlyLast) return "the last cycle";
+  const std::string first = std::to_string(range.First);
+  if (!range.Last) return range.First == 1 ? "all cycles" : "cycles " + first + " to the last";
+  if (*range.Last == range.First) return "cycle " + first;
+  return "cycles " + first + " to " + std::to_string(*range.Last);
+}
+
 std::string Covered(const CycleCriterion& criterion) {
   std::string text = criterion.Cycles.Text;
   if (criterion.Level) text += " of level " + std::to_string(*criterion.Level);
@@ -439,14 +449,14 @@ void CycleJudgements(ReportSection& section, const CriterionJudgement& judged,
   }
 }
 
-// A lot criterion's value of each device, as the lot table names it: "the
-// mean of keff over cycles 2..", "keff of cycle 3", "the run's keq".
+// A lot criterion's value of each device: "the mean of keff over cycles 2
+// to the last", "keff of cycle 3", "the run's keq".
 std::string DeviceValue(const LotCriterion& criterion) {
   switch (criterion.Of) {
     case DeviceValueKind::Cycle:
       return criterion.Quantity + " of cycle " + std::to_string(criterion.Cycle);
     case DeviceValueKind::Mean:
-      return "the mean of " + criterion.Quantity + " over cycles " + criterion.Range.Text;
+      return "the mean of " + criterion.Quantity + " over " + CyclesInWords(criterion.Range);
     case DeviceValueKind::Run:
       break;
   }
@@ -547,8 +557,10 @@ ReportSection CriteriaSection(const CriteriaSet& criteria, const RunJudgement& j
   for (const CriterionJudgement& each : judged.Criteria) {
     const CycleCriterion& criterion = *each.Criterion;
     section.Blocks.push_back(ReportText{
-        "Criterion " + criterion.Name + ": " + criterion.Quantity->Name + " of cycles " +
-        Covered(criterion) + ", " + Comparison(criterion) + ": " + VerdictName(each.Result) + "."});
+        "Criterion " + criterion.Name + ": " + criterion.Quantity->Name + " of " +
+        CyclesInWords(criterion.Cycles) +
+        (criterion.Level ? " of level " + std::to_string(*criterion.Level) : std::string()) + ", " +
+        Comparison(criterion) + ": " + VerdictName(each.Result) + "."});
     CycleJudgements(section, each, units);
   }
   return section;

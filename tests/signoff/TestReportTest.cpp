@@ -221,6 +221,16 @@ limit = 0.0002
   EXPECT_EQ(overview->Rows.at(0),
             (std::vector<std::string>{"keq within 0.02 % of cycle 1", "keq [kN/mm]", "all",
                                       "|deviation| <= 0.02 % of cycle 1", "fail", ""}));
+  // the criterion in a sentence that reads as one
+  bool said = false;
+  for (const ReportBlock& block : section.Blocks) {
+    if (const auto* text = std::get_if<ReportText>(&block)) {
+      said = said || text->Text ==
+                         "Criterion keq within 0.02 % of cycle 1: keq of all cycles, |deviation| "
+                         "<= 0.02 % of cycle 1: fail.";
+    }
+  }
+  EXPECT_TRUE(said);
   EXPECT_EQ(cycles->Headings,
             (std::vector<std::string>{"cycle", "value\n[kN/mm]", "reference\n[kN/mm]",
                                       "deviation\n[%]", "verdict"}));
