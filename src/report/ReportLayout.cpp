@@ -45,6 +45,46 @@ std::size_t CharacterLength(unsigned char lead) {
   return 1;
 }
 
+// The end of the longest run of whole characters of a text from `from`
+// that fits in a width, one character at least. The runs tried grow by
+// doubling and are then halved between the last that fitted and the first
+// that did not, so that a piece costs a few measures of about its own
+// length, never one of the rest of the text: measuring every prefix of the
+// rest, as it once did, took 15 s for a description of 200,000 characters
+// without a space.
+std::size_t FittingPrefix(const std::string& text, std::size_t from, double width, FontRole role,
+                          const ReportFonts& fonts) {
+  const auto next = [&](std::size_t at) {
+    return std::min(text.size(), at + CharacterLength(static_cast<unsigned char>(text[at])));
+  };
+  // the end of the character that holds byte `at`, or `at` where one begins
+  const auto boundary = [&](std::size_t at) {
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    return at;
+  };
+  const auto fits = [&](std::size_t end) {
+    return fonts.Width(role, text.substr(from, end - from)) <= width;
+  };
+  std::size_t good = next(from);  // fits, or is the one character that must go
+  std::size_t bad = text.size() + 1;
+  for (std::size_t step = 2; good < text.size(); step *= 2) {
+    const std::size_t end = std::max(boundary(std::min(text.size(), from + step)), next(good));
+    if (!fits(end)) {
+      bad = end;
+      break;
+    }
+    good = end;
+  }
+  if (bad > text.size()) return good;
+  while (true) {
+    std::size_t middle = good + (bad - good) / 2;
+    while (middle > good && (static_cast<unsigned char>(text[middle]) & 0xC0) == 0x80) --middle;
+    if (middle == good) middle = boundary(good + (bad - good) / 2);
+    if (middle <= good || middle >= bad) return good;
+    (fits(middle) ? good : bad) = middle;
+  }
+}
+
 // Lays the blocks out, page after page.
 class Layout {
  public:
@@ -425,18 +465,15 @@ std::vector<std::string> WrapText(const std::string& text, double width, FontRol
         line = word;
       }
       // a word too wide for the line is broken between its characters
-      while (fonts.Width(role, line) > width && line.size() > 1) {
-        std::size_t cut = 0, fits = 0;
-        while (cut < line.size()) {
-          const std::size_t next = cut + CharacterLength(static_cast<unsigned char>(line[cut]));
-          if (fonts.Width(role, line.substr(0, next)) > width) break;
-          cut = next;
-          fits = cut;
+      if (line.size() > 1 && fonts.Width(role, line) > width) {
+        std::size_t from = 0;
+        for (;;) {
+          const std::size_t fits = FittingPrefix(line, from, width, role, fonts);
+          if (fits >= line.size()) break;
+          lines.push_back(line.substr(from, fits - from));
+          from = fits;
         }
-        if (fits == 0) fits = CharacterLength(static_cast<unsigned char>(line[0]));
-        if (fits >= line.size()) break;
-        lines.push_back(line.substr(0, fits));
-        line = line.substr(fits);
+        line.erase(0, from);
       }
     }
     if (!line.empty() || paragraph.empty()) lines.push_back(line);

@@ -35,6 +35,42 @@ TEST(WrapText, BreaksBetweenWordsKeepsItsOwnBreaksAndCutsOnlyBetweenCharacters) 
   }
 }
 
+// A word wider than the line is cut where a scan of its prefixes, one
+// character longer each time, would first find one too wide; the cut is
+// searched for, so that a long word is not measured over and over.
+TEST(WrapText, CutsALongWordWhereTheFirstPrefixTooWideBegins) {
+  const ReportFonts fonts;
+  const auto scanned = [&](const std::string& word, double width) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (std::size_t at = 0; at < word.size();) {
+      std::size_t length = 1;
+      while (at + length < word.size() &&
+             (static_cast<unsigned char>(word[at + length]) & 0xC0) == 0x80) {
+        ++length;
+      }
+      const std::string character = word.substr(at, length);
+      at += length;
+      if (!piece.empty() && fonts.Width(FontRole::Body, piece + character) > width) {
+        pieces.push_back(piece);
+        piece.clear();
+      }
+      piece += character;
+    }
+    pieces.push_back(piece);
+    return pieces;
+  };
+  // characters of one to four bytes and of different widths
+  std::string word;
+  for (int k = 0; k < 60; ++k)
+    word += k % 7 == 0 ? "W" : k % 5 == 0 ? "µ" : k % 3 == 0 ? "試" : "i";
+  word += "𝐀𝐁";
+  for (const double width : {1.0, 40.0, 95.0, 300.0, 1234.5}) {
+    SCOPED_TRACE(width);
+    EXPECT_EQ(WrapText(word, width, FontRole::Body, fonts), scanned(word, width));
+  }
+}
+
 // The cells' quick measure must be the general one: right-aligned numbers
 // would otherwise not line up with the headings and the other rows.
 TEST(CellText, MeasuresNumbersAsTheFontDoes) {
