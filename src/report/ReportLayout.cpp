@@ -24,6 +24,9 @@ constexpr double kBlockGap = Points(7);       // after a paragraph, a table, a c
 constexpr double kSectionGap = Points(10);    // before a section's heading
 constexpr double kSignHeight = Points(30);    // room to sign in
 constexpr double kLabelColumn = Points(100);  // the labels of a list of fields, at least
+// the lines of a field or a table row taller than a page that must fit
+// below what is there for it to begin on that page
+constexpr double kFewLines = 3.0;
 
 QFont ReportFont(int pixelSize, bool bold) {
   QFont font(QStringLiteral("Liberation Sans"));
@@ -174,19 +177,29 @@ class Layout {
     const double valueWidth = Width() - labels - kFieldGap;
     const double height = fonts_.LineHeight(FontRole::Body);
     for (const ReportField& field : fields.Fields) {
-      const auto labelLines = WrapText(field.Label, labels, FontRole::Body, fonts_);
+      auto labelLines = WrapText(field.Label, labels, FontRole::Body, fonts_);
       const auto valueLines = WrapText(field.Value, valueWidth, FontRole::Body, fonts_);
-      const std::size_t lines = std::max<std::size_t>({1, labelLines.size(), valueLines.size()});
-      Room(static_cast<double>(lines) * height);
-      for (std::size_t k = 0; k < labelLines.size(); ++k) {
-        Text(Left(), y_ + static_cast<double>(k) * height, labelLines[k], FontRole::Body,
-             Tone::Label);
+      std::size_t rows = std::max<std::size_t>({1, labelLines.size(), valueLines.size()});
+      // a field stays on one page where one holds it; a longer one starts
+      // where a few of its lines fit and goes on over the pages, its label
+      // repeated at the top of each
+      const double all = static_cast<double>(rows) * height;
+      Room(all <= body_.height() ? all : kFewLines * height);
+      std::size_t labelFrom = 0;  // the row the label's lines start at
+      for (std::size_t k = 0; k < rows; ++k) {
+        if (y_ + height > body_.bottom() && !AtTop()) {
+          NewPage(Page().Landscape);
+          labelLines = WrapText(field.Label + " (continued)", labels, FontRole::Body, fonts_);
+          labelFrom = k;
+          rows = std::max(rows, k + labelLines.size());
+        }
+        if (k - labelFrom < labelLines.size()) {
+          Text(Left(), y_, labelLines[k - labelFrom], FontRole::Body, Tone::Label);
+        }
+        if (k < valueLines.size()) Text(valueLeft, y_, valueLines[k], FontRole::Body, Tone::Plain);
+        y_ += height;
       }
-      for (std::size_t k = 0; k < valueLines.size(); ++k) {
-        Text(valueLeft, y_ + static_cast<double>(k) * height, valueLines[k], FontRole::Body,
-             Tone::Plain);
-      }
-      y_ += static_cast<double>(lines) * height + Points(1.5);
+      y_ += Points(1.5);
     }
     y_ += kBlockGap;
   }
@@ -308,7 +321,7 @@ void Layout::Block(const ReportTable& table) {
   const std::size_t summaryFrom = rows - std::min(table.SummaryRows, rows);
   // each row's lines, cell by cell
   std::vector<std::vector<std::vector<std::string>>> cells(rows);
-  std::vector<double> heights(rows);
+  std::vector<std::size_t> lineCounts(rows);
   for (std::size_t r = 0; r < rows; ++r) {
     const auto& row = table.Rows[r];
     cells[r].resize(columns);
@@ -321,17 +334,24 @@ void Layout::Block(const ReportTable& table) {
       }
       lines = std::max(lines, cells[r][c].size());
     }
-    heights[r] = static_cast<double>(lines) * cellLine;
+    lineCounts[r] = lines;
   }
+  const auto heightOf = [&](std::size_t r) {
+    return static_cast<double>(lineCounts[r]) * cellLine;
+  };
   // the last few rows go to a page together, so that no page holds just the
   // end of a table
   constexpr std::size_t kTogether = 3;
   const std::size_t lastFew = rows > 2 * kTogether ? rows - kTogether : rows;
   double lastHeight = Points(3);
-  for (std::size_t r = lastFew; r < rows; ++r) lastHeight += heights[r];
+  for (std::size_t r = lastFew; r < rows; ++r) lastHeight += heightOf(r);
+  // a row taller than a page holds below the headings starts where a few
+  // of its lines fit and goes on over the pages, below the headings on each
+  const double pageRoom = body_.height() - headingHeight;
   for (std::size_t r = 0; r < rows; ++r) {
-    const double height = heights[r];
-    const double needed = r == lastFew ? lastHeight : height + (r == summaryFrom ? Points(2) : 0.0);
+    double needed = heightOf(r) + (r == summaryFrom ? Points(2) : 0.0);
+    if (r == lastFew && lastHeight <= pageRoom) needed = lastHeight;
+    if (needed > pageRoom) needed = kFewLines * cellLine;
     if (Room(needed)) placeHeadings();
     if (r == summaryFrom && r > 0) {
       y_ += Points(1);
@@ -341,14 +361,19 @@ void Layout::Block(const ReportTable& table) {
       // a faint rule every five rows guides the eye along a long table
       Rule(Left(), right, y_, true);
     }
-    for (std::size_t c = 0; c < columns; ++c) {
-      const auto& lines = cells[r][c];
-      for (std::size_t k = 0; k < lines.size(); ++k) {
-        Text(cellX(c, lines[k], FontRole::Cell), y_ + static_cast<double>(k) * cellLine, lines[k],
-             FontRole::Cell, Tone::Plain);
+    for (std::size_t k = 0; k < lineCounts[r]; ++k) {
+      if (k > 0 && y_ + cellLine > body_.bottom()) {
+        NewPage(Page().Landscape);
+        placeHeadings();
       }
+      for (std::size_t c = 0; c < columns; ++c) {
+        const auto& lines = cells[r][c];
+        if (k < lines.size()) {
+          Text(cellX(c, lines[k], FontRole::Cell), y_, lines[k], FontRole::Cell, Tone::Plain);
+        }
+      }
+      y_ += cellLine;
     }
-    y_ += height;
   }
   Rule(Left(), right, y_ + Points(1));
   y_ += kBlockGap + Points(1);

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <algorithm>
+#include <sstream>
 
 namespace hystrel {
 namespace {
@@ -176,6 +177,139 @@ TEST(LayOutReport, TheEndOfATableAndTheSignaturesAreNeverAloneOrSplit) {
     for (const std::string text : {"Authorisation", "Tested by", "Approved by", "End of report"}) {
       EXPECT_NE(std::find(last.begin(), last.end(), text), last.end()) << text;
     }
+  }
+}
+
+// Numbered words, "d0 of the item\nd1 of the item..." with `join` between
+// them: texts that wrap or break over pages, and say where each piece went.
+std::string Numbered(const std::string& stem, std::size_t count, const std::string& join) {
+  std::string text;
+  for (std::size_t k = 0; k < count; ++k) {
+    text += (k > 0 ? join : "") + stem + std::to_string(k) + (join == "\n" ? " of the item" : "");
+  }
+  return text;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// The box of a placed text's line: from its top to the next line's, as
+// wide as the text; half a unit in on each side, so that lines set one
+// below the other are apart.
+QRectF BoxOf(const PlacedText& text, const ReportFonts& fonts) {
+  return QRectF(text.X, text.Y - fonts.Ascent(text.Role), fonts.Width(text.Role, text.Text),
+                fonts.LineHeight(text.Role))
+      .adjusted(0.5, 0.5, -0.5, -0.5);
+}
+
+// Texts that run over a page: every piece of them is placed, in order,
+// inside the page's body, on no other text, with its heading on each page
+// it is on, and the report still ends with its signatures.
+TEST(LayOutReport, WhatIsTallerThanAPageGoesOnOverPagesInsideTheirBodies) {
+  const ReportFonts fonts;
+  const auto fields = [](std::string value) {
+    return ReportFields{{{"Item tested", "S-1"},
+                         {"Description of the item", std::move(value)},
+                         {"Date of receipt", "2026-12-01"}}};
+  };
+  const auto table = [](std::string remark) {
+    ReportTable cycles;
+    cycles.Headings = {"cycle", "remark"};
+    cycles.TextColumns = {false, true};
+    for (int r = 1; r <= 12; ++r) cycles.Rows.push_back({std::to_string(r), r == 6 ? remark : ""});
+    return cycles;
+  };
+  const std::vector<Signatory> two = {{"Tested by", "A. Tester"}, {"Approved by", "B. Head"}};
+  const struct {
+    const char* what;
+    std::vector<ReportBlock> blocks;
+    std::vector<Signatory> signatures;
+    std::vector<std::string> words;  // in this order, among others
+    char stem;                       // of the words of what runs over pages
+    std::string heading;             // on every page that holds one of those
+  } cases[] = {
+      {"a field of 120 lines",
+       {fields(Numbered("d", 120, "\n"))},
+       two,
+       Words("S-1 " + Numbered("d", 120, " ") + " 2026-12-01"),
+       'd',
+       "Description"},
+      {"a field of one word 40,000 characters long",
+       {fields(std::string(40000, 'x') + " d-end")},
+       two,
+       Words("S-1 d-end 2026-12-01"),
+       'd',
+       "Description"},
+      {"a field that starts at the foot of a page",
+       {ReportText{std::string(5000, 'a')}, fields(Numbered("d", 120, "\n"))},
+       two,
+       Words(Numbered("d", 120, " ") + " 2026-12-01"),
+       'd',
+       "Description"},
+      {"a table row of 150 lines",
+       {table(Numbered("r", 150, "\n"))},
+       two,
+       Words("5 6 " + Numbered("r", 150, " ") + " 7 12"),
+       'r',
+       "remark"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestReport report;
+    report.Title = "Test report";
+    report.Sections.push_back({"Item", false, false, c.blocks});
+    report.Signatures = c.signatures;
+    const auto pages = LayOutReport(report, Paper::A4, fonts, ReportPictures());
+    std::size_t next = 0;  // the next of the words to find
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE(p);
+      const ReportPage& page = pages[p];
+      const PageFrame frame = FrameOf(page.Size, fonts);
+      bool holdsPieces = false, holdsHeading = false;
+      for (std::size_t t = 0; t < page.Texts.size(); ++t) {
+        const PlacedText& text = page.Texts[t];
+        const QRectF box = BoxOf(text, fonts);
+        EXPECT_TRUE(frame.Body.contains(box)) << text.Text << " at " << text.Y;
+        for (std::size_t u = 0; u < t; ++u) {
+          EXPECT_FALSE(box.intersects(BoxOf(page.Texts[u], fonts)))
+              << text.Text << " on " << page.Texts[u].Text;
+        }
+        for (const std::string& word : Words(text.Text)) {
+          holdsHeading = holdsHeading || word == c.heading;
+          if (next < c.words.size() && word == c.words[next]) {
+            ++next;
+            holdsPieces = holdsPieces || word[0] == c.stem;
+          }
+        }
+      }
+      if (holdsPieces) {
+        EXPECT_TRUE(holdsHeading);
+      }
+      for (const PlacedLine& line : page.Lines) {
+        EXPECT_LT(std::max(line.Line.y1(), line.Line.y2()), frame.Footer.top() - 50);
+      }
+    }
+    EXPECT_EQ(next, c.words.size()) << "not placed in order: " << c.words[next];
+    // the block of signatures begins, and the report ends, with a signatory
+    const auto holds = [](const ReportPage& page, const std::string& text) {
+      for (const PlacedText& placed : page.Texts) {
+        const auto words = Words(placed.Text);
+        if (std::find(words.begin(), words.end(), Words(text)[0]) != words.end()) return true;
+      }
+      return false;
+    };
+    for (const ReportPage& page : pages) {
+      if (holds(page, "Authorisation")) {
+        EXPECT_TRUE(holds(page, c.signatures.front().Role));
+      }
+    }
+    EXPECT_TRUE(holds(pages.back(), c.signatures.back().Name));
+    const auto last = TextsOf(pages.back());
+    EXPECT_EQ(last.back(), "End of report");
   }
 }
 
