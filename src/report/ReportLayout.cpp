@@ -382,39 +382,97 @@ void Layout::Block(const ReportTable& table) {
 void Layout::Signatures(const std::vector<Signatory>& signatures) {
   const double heading = fonts_.LineHeight(FontRole::Heading);
   const double line = fonts_.LineHeight(FontRole::Body);
-  const double row = line + kSignHeight;
-  const double height = kSectionGap + heading + Points(3) + line +
-                        static_cast<double>(signatures.size()) * row + 3 * line;
-  // the signatures and the end of the report stay together
-  if (!AtTop()) {
-    y_ += kSectionGap;
-    // on a new page, upright, when they do not fit below what is there
-    if (y_ + height > body_.bottom()) NewPage(false);
-  }
-  Line("Authorisation", FontRole::Heading);
-  y_ += Points(3);
   const double columns[] = {0.0, 0.26, 0.56, 0.84, 1.0};
   const char* titles[] = {"Role", "Name", "Signature", "Date"};
   const auto x = [&](int c) { return Left() + Width() * columns[c]; };
-  for (int c = 0; c < 4; ++c) Text(x(c), y_, titles[c], FontRole::Body, Tone::Label);
-  y_ += line;
-  for (const Signatory& signatory : signatures) {
-    const double base = y_ + kSignHeight;
-    Text(x(0), base - line, signatory.Role, FontRole::Body, Tone::Plain);
-    const auto name = WrapText(signatory.Name, x(2) - x(1) - kFieldGap, FontRole::Body, fonts_);
-    for (std::size_t k = 0; k < name.size(); ++k) {
-      Text(x(1), base - line * static_cast<double>(name.size() - k), name[k], FontRole::Body,
-           Tone::Plain);
+  // a signatory's role and name, each wrapped in its column; their last
+  // lines stand on the line to sign on, and the room to sign is above that
+  // line beside them, so that a row is as tall as the room or the texts
+  struct Row {
+    std::vector<std::string> Role, Name;
+    double Height = 0.0;
+  };
+  const auto rowsIn = [&](double width) {
+    std::vector<Row> rows;
+    for (const Signatory& signatory : signatures) {
+      Row row;
+      row.Role = WrapText(signatory.Role, width * (columns[1] - columns[0]) - kFieldGap,
+                          FontRole::Body, fonts_);
+      row.Name = WrapText(signatory.Name, width * (columns[2] - columns[1]) - kFieldGap,
+                          FontRole::Body, fonts_);
+      const std::size_t lines = std::max<std::size_t>({1, row.Role.size(), row.Name.size()});
+      row.Height = std::max(kSignHeight, static_cast<double>(lines) * line) + line;
+      rows.push_back(std::move(row));
     }
+    return rows;
+  };
+  const auto sum = [](const std::vector<Row>& rows, std::size_t from, std::size_t to) {
+    double height = 0.0;
+    for (std::size_t k = from; k < to; ++k) height += rows[k].Height;
+    return height;
+  };
+  const std::size_t count = signatures.size();
+  const double start = heading + Points(3) + line;  // the heading and the column titles
+  const auto whole = [&](const std::vector<Row>& rows) {
+    return kSectionGap + start + sum(rows, 0, count) + 3 * line;
+  };
+  // the end of the report goes to a page with the last rows, and the block
+  // begins on a page with its first rows
+  constexpr std::size_t kTogether = 2;
+  std::vector<Row> rows = rowsIn(Width());
+  if (!AtTop()) {
+    y_ += kSectionGap;
+    // on a new page, upright, when they do not fit below what is there; a
+    // block longer than a page begins below what is there when its first
+    // rows fit on an upright page, and goes on over upright pages
+    if (y_ + whole(rows) > body_.bottom()) {
+      const QSizeF upright = PageSizeOf(paper_).sizePoints() * kUnitsPerPoint;
+      const QRectF uprightBody = FrameOf(upright, fonts_).Body;
+      const bool onAPage = whole(rowsIn(uprightBody.width())) <= uprightBody.height();
+      if (onAPage || Page().Landscape ||
+          y_ + start + sum(rows, 0, std::min(kTogether, count)) > body_.bottom()) {
+        NewPage(false);
+        rows = rowsIn(Width());
+      }
+    }
+  }
+  Line("Authorisation", FontRole::Heading);
+  y_ += Points(3);
+  const auto placeTitles = [&] {
+    for (int c = 0; c < 4; ++c) Text(x(c), y_, titles[c], FontRole::Body, Tone::Label);
+    y_ += line;
+  };
+  placeTitles();
+  const std::size_t lastFew = count > 2 * kTogether ? count - kTogether : 0;
+  const double end = line + heading;
+  bool belowTitles = true;  // no row yet below the titles of this page
+  for (std::size_t r = 0; r < count; ++r) {
+    const Row& row = rows[r];
+    const double needed = r == lastFew ? sum(rows, r, count) + end : row.Height;
+    if (y_ + needed > body_.bottom() && !belowTitles) {
+      // the rest on further pages, below the column titles
+      NewPage(false);
+      placeTitles();
+    }
+    const double base = y_ + row.Height - line;
+    const auto place = [&](int column, const std::vector<std::string>& lines) {
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        Text(x(column), base - line * static_cast<double>(lines.size() - k), lines[k],
+             FontRole::Body, Tone::Plain);
+      }
+    };
+    place(0, row.Role);
+    place(1, row.Name);
     // the lines to sign and date on
     Rule(x(2), x(3) - kFieldGap, base);
     Rule(x(3), x(4), base);
     y_ = base + line;
+    belowTitles = false;
   }
   y_ += line;
-  const std::string end = "End of report";
-  Text(Left() + (Width() - fonts_.Width(FontRole::Heading, end)) / 2, y_, end, FontRole::Heading,
-       Tone::Plain);
+  const std::string endText = "End of report";
+  Text(Left() + (Width() - fonts_.Width(FontRole::Heading, endText)) / 2, y_, endText,
+       FontRole::Heading, Tone::Plain);
   y_ += heading;
 }
 

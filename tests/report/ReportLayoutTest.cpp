@@ -224,6 +224,18 @@ TEST(LayOutReport, WhatIsTallerThanAPageGoesOnOverPagesInsideTheirBodies) {
     return cycles;
   };
   const std::vector<Signatory> two = {{"Tested by", "A. Tester"}, {"Approved by", "B. Head"}};
+  const std::string longRole = "Approved on behalf of the Structural Testing Division by";
+  std::vector<Signatory> forty, twenty;
+  std::string fortyWords, twentyWords;
+  for (std::size_t k = 0; k < 40; ++k) {
+    const std::string number = (k < 10 ? "0" : "") + std::to_string(k);
+    forty.push_back({"R" + number, "P" + number});
+    fortyWords += " R" + number + " P" + number;
+  }
+  for (std::size_t k = 0; k < 20; ++k) {
+    twenty.push_back({longRole, Numbered("P" + std::to_string(k) + "-", 9, " ")});
+    twentyWords += " " + longRole + " " + twenty.back().Name;
+  }
   const struct {
     const char* what;
     std::vector<ReportBlock> blocks;
@@ -232,6 +244,32 @@ TEST(LayOutReport, WhatIsTallerThanAPageGoesOnOverPagesInsideTheirBodies) {
     char stem;                       // of the words of what runs over pages
     std::string heading;             // on every page that holds one of those
   } cases[] = {
+      {"40 signatories", {ReportText{"Text."}}, forty, Words(fortyWords), 'P', "Signature"},
+      {"a long name and role",
+       {ReportText{"Text."}},
+       {{longRole, Numbered("Bartholomew", 12, " ")}, {"Tested by", "A"}},
+       Words(longRole + " " + Numbered("Bartholomew", 12, " ") + " Tested by A"),
+       'B',
+       "Signature"},
+      {"20 signatories of several lines each",
+       {ReportText{"Text."}},
+       twenty,
+       Words(twentyWords),
+       'P',
+       "Signature"},
+      {"40 signatories", {ReportText{"Text."}}, forty, Words(fortyWords), 'P', "Signature"},
+      {"a long name and role",
+       {ReportText{"Text."}},
+       {{longRole, Numbered("Bartholomew", 12, " ")}, {"Tested by", "A"}},
+       Words(longRole + " " + Numbered("Bartholomew", 12, " ") + " Tested by A"),
+       'B',
+       "Signature"},
+      {"20 signatories of several lines each",
+       {ReportText{"Text."}},
+       twenty,
+       Words(twentyWords),
+       'P',
+       "Signature"},
       {"a field of 120 lines",
        {fields(Numbered("d", 120, "\n"))},
        two,
