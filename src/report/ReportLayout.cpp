@@ -524,6 +524,54 @@ PageFrame FrameOf(QSizeF page, const ReportFonts& fonts) {
   return frame;
 }
 
+std::vector<PlacedText> BandTexts(const TestReport& report, QSizeF page, std::size_t number,
+                                  std::size_t count, const ReportFonts& fonts) {
+  const PageFrame frame = FrameOf(page, fonts);
+  const double ascent = fonts.Ascent(FontRole::Small);
+  const double band = fonts.LineHeight(FontRole::Small);
+  constexpr double kApart = Points(12);  // between the left texts and the right one
+  const auto elided = [&](const std::string& text, FontRole role, double width) {
+    return QFontMetricsF(fonts.Font(role))
+        .elidedText(QString::fromStdString(text), Qt::ElideRight, std::max(0.0, width))
+        .toStdString();
+  };
+  std::vector<PlacedText> texts;
+  const auto place = [&](double x, double top, const std::string& text, FontRole role) {
+    if (!text.empty()) texts.push_back({x, top + ascent, text, role, Tone::Plain});
+  };
+  // the header
+  const double title = fonts.Width(FontRole::SmallBold, report.Title);
+  place(frame.Header.right() - title, frame.Header.top(), report.Title, FontRole::SmallBold);
+  place(frame.Header.left(), frame.Header.top(),
+        elided(report.Laboratory, FontRole::SmallBold, frame.Header.width() - title - kApart),
+        FontRole::SmallBold);
+  // the footer
+  const std::string pages = "page " + std::to_string(number) + " of " + std::to_string(count);
+  const double room = frame.Footer.width() - fonts.Width(FontRole::Small, pages) - kApart;
+  place(frame.Footer.right() - fonts.Width(FontRole::Small, pages), frame.Footer.top(), pages,
+        FontRole::Small);
+  const std::string reportNumber = "Report number: " + report.Number;
+  const std::string issued = "Date of issue: " + report.IssueDate;
+  const std::string between = "    ";
+  if (fonts.Width(FontRole::Small, reportNumber + between + issued) <= room) {
+    place(frame.Footer.left(), frame.Footer.top(), reportNumber + between + issued,
+          FontRole::Small);
+  } else if (fonts.Width(FontRole::Small, reportNumber) <= room) {
+    // below the footer's line there is the page's margin, room for a line
+    place(frame.Footer.left(), frame.Footer.top(), reportNumber, FontRole::Small);
+    place(frame.Footer.left(), frame.Footer.top() + band, elided(issued, FontRole::Small, room),
+          FontRole::Small);
+  } else {
+    const auto lines = WrapText(reportNumber, room, FontRole::Small, fonts);
+    place(frame.Footer.left(), frame.Footer.top(), lines[0], FontRole::Small);
+    std::string rest = reportNumber.substr(std::min(reportNumber.size(), lines[0].size()));
+    rest.erase(0, rest.find_first_not_of(' '));
+    place(frame.Footer.left(), frame.Footer.top() + band, elided(rest, FontRole::Small, room),
+          FontRole::Small);
+  }
+  return texts;
+}
+
 std::vector<std::string> WrapText(const std::string& text, double width, FontRole role,
                                   const ReportFonts& fonts) {
   std::vector<std::string> lines;

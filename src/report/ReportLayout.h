@@ -90,6 +90,19 @@ struct PageFrame {
 };
 PageFrame FrameOf(QSizeF page, const ReportFonts& fonts);
 
+// The texts of a page's header and footer (page `number` of `count`, from
+// 1): the laboratory at the left of the header and the report's title at
+// its right; the report number and the date of issue at the left of the
+// footer and the page's number at its right. So that every page names its
+// report whole where that can be, the report number keeps its line: a
+// date that does not fit beside it goes to a line below, in the page's
+// margin, and a number too long for its line goes on to that line in the
+// date's place (the title page's fields give them all). A laboratory that
+// does not fit beside the title, and what is still too long, are cut short
+// ("...").
+std::vector<PlacedText> BandTexts(const TestReport& report, QSizeF page, std::size_t number,
+                                  std::size_t count, const ReportFonts& fonts);
+
 // The picture of a device's chart (the device's number in a lot, from 0;
 // 0 in a device's own report), or nothing where there is none.
 using ReportPictures = std::function<const ChartPicture*(std::size_t device, ReportChart chart)>;

@@ -77,21 +77,12 @@ class TextPainter {
 void PaintBands(QPainter& painter, const TestReport& report, const ReportPage& page,
                 std::size_t number, std::size_t count, const ReportFonts& fonts) {
   const PageFrame frame = FrameOf(page.Size, fonts);
-  const double ascent = fonts.Ascent(FontRole::Small);
-  TextPainter texts(painter, fonts);
-  const auto right = [&](const std::string& text, FontRole role, double top) {
-    texts.Draw(
-        {frame.Header.right() - fonts.Width(role, text), top + ascent, text, role, Tone::Plain});
-  };
-  texts.Draw({frame.Header.left(), frame.Header.top() + ascent, report.Laboratory,
-              FontRole::SmallBold, Tone::Plain});
-  right(report.Title, FontRole::SmallBold, frame.Header.top());
-  texts.Draw({frame.Footer.left(), frame.Footer.top() + ascent,
-              "Report number: " + report.Number + "    Date of issue: " + report.IssueDate,
-              FontRole::Small, Tone::Plain});
-  right("page " + std::to_string(number) + " of " + std::to_string(count), FontRole::Small,
-        frame.Footer.top());
-  texts.Flush();
+  {
+    TextPainter texts(painter, fonts);
+    for (const PlacedText& text : BandTexts(report, page.Size, number, count, fonts)) {
+      texts.Draw(text);
+    }
+  }
   painter.setPen(QPen(QColor(120, 120, 120), 5.0));
   painter.drawLine(QLineF(frame.Header.left(), frame.Header.bottom() + 20.0, frame.Header.right(),
                           frame.Header.bottom() + 20.0));

@@ -351,5 +351,111 @@ TEST(LayOutReport, WhatIsTallerThanAPageGoesOnOverPagesInsideTheirBodies) {
   }
 }
 
+// The header's and the footer's texts stand apart inside their bands; the
+// report number is whole on every page, and what gives way to it goes to
+// the line below or is cut short with "…".
+TEST(BandTexts, KeepsThePiecesApartAndTheReportNumberWhole) {
+  const ReportFonts fonts;
+  const std::string lab = "Structural Testing Laboratory";
+  const std::string longLab = lab + " of the Department of Civil, Environmental and Geomatic " +
+                              "Engineering, Building 7, Third Floor, East Wing, Hall B";
+  const std::string longNumber = "STL/2026/SEISMIC-DEVICES/LOT-0042/REV-3/ANNEX-B/PART-2";
+  const std::string twoLines = longNumber + " (supersedes " + longNumber + " and STL/2025/0031)";
+  const std::string threeLines = twoLines + " " + twoLines;
+  const std::string longDate = "2026-12-15 (corrected edition)";
+  const struct {
+    const char* what;
+    std::string laboratory, number, date;
+    bool landscape;
+    std::vector<std::string> whole;  // texts placed as they are
+    std::vector<std::string> cut;    // texts placed cut short, by their start
+    bool numberWhole = true;
+  } cases[] = {
+      {"short texts: as they always were",
+       lab,
+       "R-7",
+       "2026-12-15",
+       false,
+       {lab, "Test report", "Report number: R-7    Date of issue: 2026-12-15", "page 12 of 40"},
+       {}},
+      {"a long date: on a line of its own",
+       lab,
+       longNumber,
+       longDate,
+       false,
+       {"Report number: " + longNumber, "Date of issue: " + longDate, "page 12 of 40"},
+       {}},
+      {"the same across the page: room for all",
+       lab,
+       longNumber,
+       longDate,
+       true,
+       {"Report number: " + longNumber + "    Date of issue: " + longDate},
+       {}},
+      {"a long laboratory: cut short", longLab, "R-7", "2026-12-15", false, {"Test report"}, {lab}},
+      {"a number longer than the line: on two lines, no date",
+       lab,
+       twoLines,
+       longDate,
+       false,
+       {"page 12 of 40"},
+       {}},
+      {"a number longer than two lines: the second cut short",
+       lab,
+       threeLines,
+       longDate,
+       false,
+       {"page 12 of 40"},
+       {"STL/2026/SEISMIC-DEVICES/LOT-0042/REV-3/ANNEX-B/PART-2 and"},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestReport report;
+    report.Title = "Test report";
+    report.Laboratory = c.laboratory;
+    report.Number = c.number;
+    report.IssueDate = c.date;
+    QSizeF page = PageSizeOf(Paper::A4).sizePoints() * kUnitsPerPoint;
+    if (c.landscape) page.transpose();
+    const PageFrame frame = FrameOf(page, fonts);
+    const auto texts = BandTexts(report, page, 12, 40, fonts);
+    std::string all;  // the texts in order, one after the other
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+      const QRectF box = BoxOf(texts[t], fonts);
+      all += texts[t].Text + "|";
+      EXPECT_GE(box.left(), frame.Header.left()) << texts[t].Text;
+      EXPECT_LE(box.right(), frame.Header.right()) << texts[t].Text;
+      // in a band, or at most a line below the footer's, in the margin
+      EXPECT_TRUE(box.bottom() < frame.Body.top() || box.top() > frame.Body.bottom());
+      EXPECT_LE(box.bottom(), frame.Footer.bottom() + frame.Footer.height());
+      for (std::size_t u = 0; u < t; ++u) {
+        EXPECT_FALSE(box.intersects(BoxOf(texts[u], fonts)))
+            << texts[t].Text << " on " << texts[u].Text;
+      }
+    }
+    SCOPED_TRACE(all);
+    for (const std::string& text : c.whole) {
+      EXPECT_NE(all.find(text + "|"), std::string::npos) << text;
+    }
+    for (const std::string& start : c.cut) {
+      const auto at = all.find(start);
+      ASSERT_NE(at, std::string::npos) << start;
+      EXPECT_EQ(all.substr(all.find('|', at) - 3, 4), "…|");
+    }
+    // every character of the number is on the page, in order
+    std::string number;
+    for (const PlacedText& text : texts) {
+      if (text.Y > frame.Body.bottom() && text.Text.rfind("page ", 0) != 0) number += text.Text;
+    }
+    number.erase(std::remove(number.begin(), number.end(), ' '), number.end());
+    std::string wanted = "Reportnumber:" + c.number;
+    wanted.erase(std::remove(wanted.begin(), wanted.end(), ' '), wanted.end());
+    if (c.numberWhole) {
+      EXPECT_EQ(number.rfind(wanted, 0), 0u) << number;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hystrel
