@@ -116,9 +116,12 @@ inline constexpr double kUnitsPerPicturePixel = 6.0;
 // Lays a report out on pages of the paper: the title and the sections in
 // order (a section that asks for a new page, or for the other orientation,
 // starts one), tables split between pages with their headings repeated,
-// and at the end the signatures and the end of the report, never split.
-// The header and the footer of each page are left to the painting, which
-// knows how many pages there are.
+// and at the end the signatures and the end of the report, on one page
+// where one holds them. What is taller than a page goes on over pages: a
+// field with its label repeated, a table row below the headings, the
+// signatures below their column titles. The header and the footer of each
+// page are left to the painting, which knows how many pages there are
+// (BandTexts).
 std::vector<ReportPage> LayOutReport(const TestReport& report, Paper paper,
                                      const ReportFonts& fonts, const ReportPictures& pictures);
 

@@ -17,7 +17,7 @@ namespace hystrel {
 const char* ReportFileMark();
 
 // The PDF of a laid-out report: every page with its header (the laboratory,
-// the report number) and its footer (the report number, the date of issue
+// the report's title) and its footer (the report number, the date of issue
 // and "page N of M"), the text as text in embedded fonts, the charts as
 // vectors.
 QByteArray PaintReport(const TestReport& report, const std::vector<ReportPage>& pages, Paper paper,
