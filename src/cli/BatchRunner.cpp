@@ -391,9 +391,10 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
   if (!options.LotPath.empty()) {
     // the lot's report first, so that the lot's JSON line can name it
     const std::string failure =
-        lotReport ? lotReport->Write(lotReportPath, options.Files, *options.Criteria,
-                                     JudgeLot(*options.Criteria, devices), kept)
-                  : std::string();
+        lotReport
+            ? lotReport->Write(lotReportPath, options.Files, *options.Criteria,
+                               JudgeLot(*options.Criteria, devices), options.Settings.Units, kept)
+            : std::string();
     int lot = FinishLot(options, devices, kept, out, err,
                         lotReport && failure.empty() ? lotReportPath : std::string());
     if (lotReport) {

@@ -19,13 +19,14 @@ namespace hystrel {
 class RunLotReport {
  public:
   virtual ~RunLotReport() = default;
-  // Writes the lot's report at `path`: the lot's page, then the report of
-  // each device in the order of `files` that has one, never over one of the
+  // Writes the lot's report at `path`: the lot's page (its values in the
+  // batch's `units`), then the report of each device in the order of the
+  // lot that has one, never over one of the
   // kept files. Returns an empty text, or the path and why it could not be
   // written.
   virtual std::string Write(const std::string& path, const std::vector<std::string>& files,
                             const CriteriaSet& criteria, const LotResult& lot,
-                            const std::vector<KeptFile>& kept) = 0;
+                            const UnitLabels& units, const std::vector<KeptFile>& kept) = 0;
 };
 
 // Writes the test report of one file of the batch. The Qt module makes it

@@ -463,7 +463,20 @@ std::string DeviceValue(const LotCriterion& criterion) {
   return "the run's " + criterion.Quantity;
 }
 
-ReportSection LotSection(const CriteriaSet& criteria, const LotResult& lot) {
+// The unit of a lot criterion's values ("kN/mm"; empty for heq, which has
+// none).
+std::string LotValueUnit(const LotCriterion& criterion, const UnitLabels& units) {
+  if (criterion.Of == DeviceValueKind::Run) {
+    if (criterion.Quantity == "keq") return StiffnessUnit(units);
+    if (criterion.Quantity == "Vmax") return RateUnit(units);
+    return {};
+  }
+  const LoopQuantity* quantity = FindLoopQuantity(criterion.Quantity);
+  return quantity != nullptr ? UnitOf(quantity->Unit, units) : std::string();
+}
+
+ReportSection LotSection(const CriteriaSet& criteria, const LotResult& lot,
+                         const UnitLabels& units) {
   const auto cited = [](const std::optional<std::string>& text) {
     return text ? *text : std::string();
   };
@@ -487,13 +500,17 @@ ReportSection LotSection(const CriteriaSet& criteria, const LotResult& lot) {
   for (const LotJudgement& judged : lot.Lots) {
     const LotCriterion& criterion = *judged.Criterion;
     const std::string within = criterion.Strict ? " < " : below;
+    const std::string unit = LotValueUnit(criterion, units);
     section.Blocks.push_back(ReportText{
         "Lot criterion " + criterion.Name + ": " + DeviceValue(criterion) + " against the design " +
-        ShownText(criterion.Design) + "; each device |deviation|" + within +
-        ShownText(criterion.Individual * 100.0) + " %, the mean of the devices |deviation|" +
-        within + ShownText(criterion.Mean * 100.0) + " %: " + VerdictName(judged.Result) + "."});
+        ShownText(criterion.Design) + (unit.empty() ? "" : " " + unit) +
+        "; each device |deviation|" + within + ShownText(criterion.Individual * 100.0) +
+        " %, the mean of the devices |deviation|" + within + ShownText(criterion.Mean * 100.0) +
+        " %: " + VerdictName(judged.Result) + "."});
     ReportTable table;
-    table.Headings = {"device", "value", "deviation\n[%]", "verdict", "its criteria", "reason"};
+    table.Headings = {"device",         Heading(WithUnit("value", unit)),
+                      "deviation\n[%]", "verdict",
+                      "its criteria",   "reason"};
     table.TextColumns = {true, false, false, true, true, true};
     for (const DeviceJudgement& device : judged.Devices) {
       table.Rows.push_back({ShellQuoted(device.Input), ShownText(device.Value),
@@ -505,8 +522,10 @@ ReportSection LotSection(const CriteriaSet& criteria, const LotResult& lot) {
     table.Rows.push_back({"mean", ShownText(values.Mean),
                           judged.MeanDeviation ? ShownText(*judged.MeanDeviation * 100.0) : "",
                           VerdictName(judged.MeanResult), "", ""});
-    for (const auto& [name, value] : {std::pair{"sd", values.Sd}, std::pair{"cv", values.Cv},
-                                      std::pair{"min", values.Min}, std::pair{"max", values.Max}}) {
+    // (the cv, a ratio, has no unit where the other values have one)
+    for (const auto& [name, value] :
+         {std::pair{"sd", values.Sd}, std::pair{unit.empty() ? "cv" : "cv, no unit", values.Cv},
+          std::pair{"min", values.Min}, std::pair{"max", values.Max}}) {
       table.Rows.push_back({name, ShownText(value), "", "", "", ""});
     }
     table.SummaryRows = 5;
@@ -568,14 +587,14 @@ ReportSection CriteriaSection(const CriteriaSet& criteria, const RunJudgement& j
 
 TestReport MakeLotReport(const ReportInfo& info, const std::string& today,
                          const CriteriaSet& criteria, const LotResult& lot,
-                         const std::vector<const TestReport*>& devices) {
+                         const std::vector<const TestReport*>& devices, const UnitLabels& units) {
   TestReport report;
   report.Title = "Test report of a lot";
   report.Laboratory = info.LaboratoryName;
   report.Number = info.ReportNumber;
   report.IssueDate = info.IssueDate.empty() ? today : info.IssueDate;
   report.Sections.push_back(TitleSection(info, report.IssueDate));
-  report.Sections.push_back(LotSection(criteria, lot));
+  report.Sections.push_back(LotSection(criteria, lot, ShownUnits(units)));
   std::size_t reported = 0;  // the devices' charts are kept in this order
   for (std::size_t k = 0; k < devices.size(); ++k) {
     if (devices[k] == nullptr) continue;

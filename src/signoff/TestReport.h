@@ -120,7 +120,8 @@ inline constexpr std::size_t kMostListedCycles = 1000;
 // none (nullptr), and the lot says why.
 TestReport MakeLotReport(const ReportInfo& info, const std::string& today,
                          const CriteriaSet& criteria, const LotResult& lot,
-                         const std::vector<const TestReport*>& devices);
+                         const std::vector<const TestReport*>& devices,
+                         const UnitLabels& units = {});
 
 // Whether a run read its record as a step-up test: more than one level of
 // amplitude on either side. Only then does a report show the levels.

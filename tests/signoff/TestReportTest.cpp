@@ -267,8 +267,9 @@ mean = 0.05
   const LotResult lot = JudgeLot(*reading.Criteria, {one, failed, two});
   ReportInfo info;
   info.ReportNumber = "LOT-1";
-  const TestReport report = MakeLotReport(info, "2026-12-15", *reading.Criteria, lot,
-                                          {&first.Report, nullptr, &second.Report});
+  const TestReport report =
+      MakeLotReport(info, "2026-12-15", *reading.Criteria, lot,
+                    {&first.Report, nullptr, &second.Report}, {"s", "kN", "mm"});
   EXPECT_EQ(report.Number, "LOT-1");
   ASSERT_GE(report.Sections.size(), 2u);
   EXPECT_EQ(report.Sections[1].Title, "The lot");
@@ -285,7 +286,15 @@ mean = 0.05
   }
   // the lot's table: each device, then the mean and the spread
   const auto& table = std::get<ReportTable>(report.Sections[1].Blocks.back());
+  // the values in the batch's units, but the cv, a ratio
+  EXPECT_EQ(table.Headings.at(1), "value\n[kN/mm]");
+  std::string sentence;
+  for (const ReportBlock& block : report.Sections[1].Blocks) {
+    if (const auto* text = std::get_if<ReportText>(&block)) sentence += text->Text;
+  }
+  EXPECT_NE(sentence.find("against the design 7 kN/mm;"), std::string::npos) << sentence;
   ASSERT_EQ(table.Rows.size(), 3u + 5u);
+  EXPECT_EQ(table.Rows[5][0], "cv, no unit");
   EXPECT_EQ(table.Rows[0][0], "D1.csv");
   EXPECT_EQ(table.Rows[1][0], "D2.csv");
   EXPECT_EQ(table.Rows[3][0], "mean");

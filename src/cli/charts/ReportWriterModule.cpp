@@ -30,7 +30,7 @@ class LotReport final : public RunLotReport {
   }
 
   std::string Write(const std::string& path, const std::vector<std::string>& files,
-                    const CriteriaSet& criteria, const LotResult& lot,
+                    const CriteriaSet& criteria, const LotResult& lot, const UnitLabels& units,
                     const std::vector<KeptFile>& kept) override {
     // the devices as the lot lists them, numbered as it does; one whose run
     // failed has no report
@@ -49,8 +49,9 @@ class LotReport final : public RunLotReport {
     QByteArray pdf;
     {
       const std::lock_guard lock(QtDrawingLock());
-      pdf = ReportPdf(MakeLotReport(info_, LocalDate(std::time(nullptr)), criteria, lot, reports),
-                      paper_, charts);
+      pdf = ReportPdf(
+          MakeLotReport(info_, LocalDate(std::time(nullptr)), criteria, lot, reports, units),
+          paper_, charts);
     }
     return WriteReportFile(path, pdf, kept);
   }
