@@ -219,7 +219,7 @@ QMenuBar* MainWindow::BuildMenus() {
   connect(file, &QMenu::aboutToShow, this, [this, exportCharts] {
     exportCharts->setEnabled(!runInProgress_ && HasChartsToExport());
   });
-  QAction* exportReport = item(file, QStringLiteral("Export &report..."), QString(), [this] {
+  QAction* exportReport = item(file, QStringLiteral("Export re&port..."), QString(), [this] {
     if (!runInProgress_) {
       const CriteriaView& criteria = cyclesWindow_->Criteria();
       ExportRunReport(this,

@@ -4,9 +4,11 @@
 # Settings..., opens the fixture as a lab with those habits exported it
 # through the File Open button's dialog, runs it with Analysis > Start,
 # exports the three charts as PNG and SVG through File > Export charts...,
-# then opens a copy of it by typing its name in File > Open...'s dialog and
-# runs that too. Checks both result files against the one the batch tool
-# writes from the comma file, and that the pictures parse.
+# then opens a copy of it by typing its name in File > Open...'s dialog,
+# runs that too and writes its test report with File > Export report...
+# (Alt+F, P). Checks both result files against the one the batch tool
+# writes from the comma file, that the pictures parse, and that the report
+# gives the data file's SHA-256 and the run's keq.
 #
 #   end_to_end_xvfb.sh PROGRAM BATCH_TOOL FIXTURE
 set -eu
@@ -93,6 +95,14 @@ if [ "${1:-}" = "--inside-x" ]; then
   xdotool key Return
   wait_closed 'Data File Open'
   start_run run2.pda
+  # File > Export report...: as proposed, run2.pdf beside the data
+  open_dialog alt+f p 'Export report'
+  xdotool key Return
+  for _ in $(seq 200); do
+    [ -s run2.pdf ] && break
+    sleep 0.1
+  done
+  wait_closed 'Export report'
   # Exit (Command4 at 9600, 120 twips) ends the program
   xdotool mousemove --window "$window" 676 $((24 + menu)) click 1
   for _ in $(seq 100); do
@@ -112,7 +122,7 @@ program=$1 batch=$2 fixture=$3
 # under the leak checker, leave out what the system's D-Bus library keeps
 LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-suppressions.txt"
 export LSAN_OPTIONS
-for tool in xvfb-run xauth xdotool; do
+for tool in xvfb-run xauth xdotool pdftotext; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "FAIL: $tool is missing (./test.sh installs xvfb, xauth and xdotool)"
     exit 1
@@ -134,6 +144,18 @@ cp "$fixture" "$work/batch/run1.csv"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside-x "$program" "$work/window"
 
 tail -n +2 "$work/batch/run1.pda" > "$work/batch.tail"
+# the report of run2, with its data file's digest and its results
+if [ ! -s "$work/window/run2.pdf" ]; then
+  echo "FAIL: File > Export report... wrote no run2.pdf"
+  exit 1
+fi
+pdftotext -layout "$work/window/run2.pdf" "$work/report.txt"
+digest=$(sha256sum "$work/window/run2.csv" | cut -c1-64)
+keq=$(grep -o 'keq = [^ ]*' "$work/window/run2.pda" | head -n 1 | cut -d' ' -f3)
+grep -q "$digest" "$work/report.txt" || { echo "FAIL: the report lacks run2.csv's SHA-256"; exit 1; }
+[ -n "$keq" ] && grep -Eq "^ *keq +$keq " "$work/report.txt" ||
+  { echo "FAIL: the report's keq is not run2.pda's ($keq)"; exit 1; }
+grep -q "page 1 of" "$work/report.txt" || { echo "FAIL: the report's pages are not numbered"; exit 1; }
 # run1 chosen in File Open's dialog, run2 in File > Open...'s
 for run in run1 run2; do
   result="$work/window/$run.pda"
@@ -169,4 +191,4 @@ for chart in ("load-disp", "load", "disp"):
         assert needed in texts, f"run1-{chart}.svg lacks {needed!r}: {texts[:300]}"
 print("charts: 3 PNG and 3 SVG files parse, with their axes' titles")
 EOF_PY
-echo "PASS: run1.pda and run2.pda: $(wc -l < "$result") lines each, as the batch tool wrote them"
+echo "PASS: run1.pda and run2.pda: $(wc -l < "$result") lines each, as the batch tool wrote them; run2.pdf with keq $keq"
