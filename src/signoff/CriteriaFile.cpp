@@ -5,15 +5,11 @@
 #include <exception>
 
 #include "common/NumberText.h"
-#include "files/DataFile.h"
-#include "files/RuntimeError.h"
+#include "files/SettingsFile.h"
 #include "signoff/Toml.h"
 
 namespace hystrel {
 namespace {
-
-// A criteria file is a page of text; anything larger is not one.
-constexpr std::uint64_t kMaxCriteriaBytes = std::uint64_t{1} << 20;
 
 // What is wrong, and where: the first problem found ends the reading.
 struct Refusal {
@@ -460,15 +456,9 @@ CriteriaReading ReadCriteria(std::string_view text, const std::string& sourceNam
 CriteriaReading ReadCriteriaFile(const std::string& path) {
   std::string text;
   try {
-    const DataFile file(path);
-    if (file.Size() > kMaxCriteriaBytes) {
-      return {std::nullopt, path + ": " + std::to_string(file.Size()) +
-                                " bytes is too long for a criteria file (at most a megabyte)"};
-    }
-    text.resize(static_cast<std::size_t>(file.Size()));
-    file.ReadAt(0, text.data(), text.size());
-  } catch (const RuntimeError& error) {
-    return {std::nullopt, path + ": cannot be read (" + error.what() + ")"};
+    text = ReadSettingsFile(path, "a criteria file");
+  } catch (const SettingsFileRefused& refused) {
+    return {std::nullopt, refused.what()};
   }
   return ReadCriteria(text, path);
 }

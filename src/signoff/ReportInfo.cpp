@@ -1,19 +1,16 @@
 #include "signoff/ReportInfo.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
-#include "files/DataFile.h"
-#include "files/RuntimeError.h"
+#include "files/SettingsFile.h"
 #include "signoff/Toml.h"
 
 namespace hystrel {
 namespace {
 
 constexpr const char* kSignatureTable = "signature";
-constexpr std::uint64_t kMaxInfoBytes = std::uint64_t{1} << 20;
 
 std::string Where(const std::string& name, const toml::source_region& source) {
   return name + ":" + std::to_string(source.begin.line) + ":" +
@@ -181,20 +178,11 @@ ReportInfo ParseReportInfo(const std::string& text, const std::string& name) {
 }
 
 ReportInfo ReadReportInfo(const std::string& path) {
-  // read as a data file is: a folder, a FIFO or a device is no information
-  // file, and nothing a title block can hold takes a megabyte
   std::string text;
   try {
-    const DataFile file(path);
-    if (file.Size() > kMaxInfoBytes) {
-      throw ReportInfoError(path + ": " + std::to_string(file.Size()) +
-                            " bytes is too long for a report information file (at most a "
-                            "megabyte)");
-    }
-    text.resize(static_cast<std::size_t>(file.Size()));
-    file.ReadAt(0, text.data(), text.size());
-  } catch (const RuntimeError& error) {
-    throw ReportInfoError(path + ": cannot be read (" + error.what() + ")");
+    text = ReadSettingsFile(path, "a report information file");
+  } catch (const SettingsFileRefused& refused) {
+    throw ReportInfoError(refused.what());
   }
   return ParseReportInfo(text, path);
 }
