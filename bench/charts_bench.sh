@@ -11,22 +11,20 @@
 # and BENCH_DATA (default /tmp/hystrel-bench), as for run_bench.sh.
 set -euo pipefail
 
-script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-repo_root=$(dirname "$script_dir")
-BUILD_DIR=${BUILD_DIR:-$repo_root/build}
-BENCH_DATA=${BENCH_DATA:-/tmp/hystrel-bench}
+# shellcheck source=bench_common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/bench_common.sh"
 build=1
 steps=12
 while (($#)); do
   case $1 in
     --no-build) build=0 ;;
     --steps)
-      [[ $# -ge 2 && $2 =~ ^[1-9][0-9]*$ ]] || { echo "--steps needs a positive number" >&2; exit 2; }
+      positive_number --steps "${2:-}"
       steps=$2
       shift
       ;;
     -h | --help)
-      sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "${BASH_SOURCE[0]}"
+      bench_help
       exit 0
       ;;
     *) echo "unknown option: $1 (try --help)" >&2; exit 2 ;;
@@ -42,12 +40,7 @@ if ((build)); then
   fi
   cmake --build "$BUILD_DIR" --parallel --target generate_data charts_window_bench
 fi
-mkdir -p "$BENCH_DATA"
 file=$BENCH_DATA/samples-10M.csv
-if [[ ! -s $file ]]; then
-  echo "generating $file"
-  "$BUILD_DIR/bench/generate_data" 10000000 "$file.part"
-  mv "$file.part" "$file"
-fi
+generated_data 10000000 "$file"
 echo "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 "$BUILD_DIR/bench/charts_window_bench" "$file" 1 "$steps"

@@ -10,28 +10,19 @@
 # and BENCH_DATA (default /tmp/hystrel-bench), as for bench/run_bench.sh.
 set -euo pipefail
 
-script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-repo_root=$(dirname "$script_dir")
-BUILD_DIR=${BUILD_DIR:-$repo_root/build}
-BENCH_DATA=${BENCH_DATA:-/tmp/hystrel-bench}
+# shellcheck source=bench_common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/bench_common.sh"
 runs=8
 if [[ ${1:-} == --runs ]]; then
-  [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || { echo "--runs needs a positive number" >&2; exit 2; }
+  positive_number --runs "${2:-}"
   runs=$2
 fi
-for tool in hyperfine /usr/bin/time pdfinfo; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
-done
+need_tools hyperfine /usr/bin/time pdfinfo
 
 cmake --build "$BUILD_DIR" --parallel --target generate_data hystrel-cli report_bench
 cli=$BUILD_DIR/src/cli/hystrel-cli
-mkdir -p "$BENCH_DATA"
 file=$BENCH_DATA/samples-10M.csv
-if [[ ! -s $file ]]; then
-  echo "generating $file"
-  "$BUILD_DIR/bench/generate_data" 10000000 "$file.part"
-  mv "$file.part" "$file"
-fi
+generated_data 10000000 "$file"
 reports=$BENCH_DATA/reports
 mkdir -p "$reports"
 

@@ -18,10 +18,8 @@
 #                it is used as it is and not built
 set -euo pipefail
 
-script_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-repo_root=$(dirname "$script_dir")
-BUILD_DIR=${BUILD_DIR:-$repo_root/build}
-BENCH_DATA=${BENCH_DATA:-/tmp/hystrel-bench}
+# shellcheck source=bench_common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/bench_common.sh"
 cli=${HYSTREL_CLI:-$BUILD_DIR/src/cli/hystrel-cli}
 generator=$BUILD_DIR/bench/generate_data
 floor=$BUILD_DIR/bench/floor_reader
@@ -34,12 +32,12 @@ while (($#)); do
     --quick) quick=1 ;;
     --no-build) build=0 ;;
     --runs)
-      [[ $# -ge 2 && $2 =~ ^[1-9][0-9]*$ ]] || { echo "--runs needs a positive number" >&2; exit 2; }
+      positive_number --runs "${2:-}"
       runs_override=$2
       shift
       ;;
     -h | --help)
-      sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "${BASH_SOURCE[0]}"
+      bench_help
       exit 0
       ;;
     *) echo "unknown option: $1 (try --help)" >&2; exit 2 ;;
@@ -47,9 +45,7 @@ while (($#)); do
   shift
 done
 
-for tool in hyperfine /usr/bin/time python3; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
-done
+need_tools hyperfine /usr/bin/time python3
 
 # ---- build -------------------------------------------------------------------------------
 if ((build)); then
@@ -78,11 +74,7 @@ samples=(1000000 10000000)
 
 for idx in "${!labels[@]}"; do
   file=$BENCH_DATA/samples-${labels[idx]}.csv
-  if [[ ! -s $file ]]; then
-    echo "generating $file"
-    "$generator" "${samples[idx]}" "$file.part"
-    mv "$file.part" "$file"
-  fi
+  generated_data "${samples[idx]}" "$file"
 done
 
 # ---- measure -----------------------------------------------------------------------------
