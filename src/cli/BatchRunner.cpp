@@ -389,13 +389,13 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err,
   };
   ForEachInOrder(fileCount, jobs, analyse, report);
   if (!options.LotPath.empty()) {
+    const LotResult judgedLot = JudgeLot(*options.Criteria, devices);
     // the lot's report first, so that the lot's JSON line can name it
     const std::string failure =
-        lotReport
-            ? lotReport->Write(lotReportPath, options.Files, *options.Criteria,
-                               JudgeLot(*options.Criteria, devices), options.Settings.Units, kept)
-            : std::string();
-    int lot = FinishLot(options, devices, kept, out, err,
+        lotReport ? lotReport->Write(lotReportPath, options.Files, *options.Criteria, judgedLot,
+                                     options.Settings.Units, kept)
+                  : std::string();
+    int lot = FinishLot(options, judgedLot, kept, out, err,
                         lotReport && failure.empty() ? lotReportPath : std::string());
     if (lotReport) {
       if (failure.empty()) {

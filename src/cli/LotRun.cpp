@@ -75,11 +75,9 @@ std::optional<std::string> PlanLotTable(
   return std::nullopt;
 }
 
-int FinishLot(const BatchOptions& options, const std::vector<DeviceRecord>& devices,
-              const std::vector<KeptFile>& kept, std::ostream& out, std::ostream& err,
-              const std::string& reportPath) {
+int FinishLot(const BatchOptions& options, const LotResult& lot, const std::vector<KeptFile>& kept,
+              std::ostream& out, std::ostream& err, const std::string& reportPath) {
   const CriteriaSet& criteria = *options.Criteria;
-  const LotResult lot = JudgeLot(criteria, devices);
   const std::string name = ShellQuoted(options.LotPath);
   try {
     ReplaceFileContent(options.LotPath, LotTableCsv(criteria, lot), kept);
@@ -125,7 +123,7 @@ int RunLotFromJson(const BatchOptions& options, std::ostream& out, std::ostream&
     err << lines.Error << "; no lot was judged\n";
     return 1;
   }
-  return FinishLot(options, lines.Devices, kept, out, err);
+  return FinishLot(options, JudgeLot(*options.Criteria, lines.Devices), kept, out, err);
 }
 
 }  // namespace hystrel

@@ -30,14 +30,13 @@ std::optional<std::string> PlanLotTable(
     const std::vector<std::vector<std::optional<FileIdentity>>>& outputIdentities,
     std::vector<FilePlan>& files);
 
-// Judges the lot of the devices, writes the lot table (never over one of the
-// kept files) and reports the lot on out: its JSON line with --json, else a
+// Writes the lot table of the lot as judged (never over one of the kept
+// files) and reports the lot on out: its JSON line with --json, else a
 // summary line. Returns 0 when the lot passed or could not be judged, 3 when
 // it failed, 1 when the table could not be written (the reason on err). The
 // JSON line names the lot's report when `reportPath`, written, is given.
-int FinishLot(const BatchOptions& options, const std::vector<DeviceRecord>& devices,
-              const std::vector<KeptFile>& kept, std::ostream& out, std::ostream& err,
-              const std::string& reportPath = {});
+int FinishLot(const BatchOptions& options, const LotResult& lot, const std::vector<KeptFile>& kept,
+              std::ostream& out, std::ostream& err, const std::string& reportPath = {});
 
 // hystrel-cli --lot LOT.csv --criteria FILE.toml --from-json RESULTS.jsonl...:
 // the lot judged from the JSON lines of earlier runs, the same as the lot of
